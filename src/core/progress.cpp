@@ -1,0 +1,83 @@
+#include "core/progress.hpp"
+
+#include <charconv>
+
+namespace core {
+
+namespace {
+
+bool all_digits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<KeyKind> kind_of(std::string_view key) {
+    for (const KeyInfo& info : key_table) {
+        if (!info.numbered && key == info.name) return info.kind;
+    }
+    for (const KeyInfo& info : key_table) {
+        if (info.numbered && key.starts_with(info.name) &&
+            all_digits(key.substr(info.name.size()))) {
+            return info.kind;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string key(std::string_view literal, int id) {
+    std::string k(literal);
+    k += std::to_string(id);
+    return k;
+}
+
+std::optional<std::int64_t> parse_balance(std::string_view text) {
+    std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    if (!all_digits(digits)) return std::nullopt;
+    std::int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> read_balance(const engine::Store& store) {
+    return parse_balance(store.get_string(keys::coi));
+}
+
+void write_balance(engine::Store& store, std::int64_t balance) {
+    store.set_string(keys::coi, std::to_string(balance));
+}
+
+bool add_to_balance(engine::Store& store, std::int64_t delta) {
+    auto balance = read_balance(store);
+    std::int64_t sum = 0;
+    if (!balance || __builtin_add_overflow(*balance, delta, &sum)) return false;
+    write_balance(store, sum);
+    return true;
+}
+
+Seeding seed_balance(engine::Store& store) {
+    if (!store.get_string(keys::coi).empty()) return Seeding::not_needed;
+    std::int32_t coin = store.get_int(keys::coin);
+    if (coin != 0) {
+        store.set_string(keys::coi, std::to_string(coin));
+        return Seeding::from_coin;
+    }
+    store.set_int(keys::coin, 1);
+    store.set_string(keys::coi, "1");
+    return Seeding::fresh;
+}
+
+bool is_bought(const engine::Store& store, std::string_view literal, int id) {
+    return store.get_string(key(literal, id)) == bought;
+}
+
+void mark_bought(engine::Store& store, std::string_view literal, int id) {
+    store.set_string(key(literal, id), std::string(bought));
+}
+
+}  // namespace core

@@ -1,0 +1,90 @@
+#pragma once
+// The game's keys in the progress store, and the helpers every coin-touching screen shares:
+// the balance kept as 64-bit decimal text under `coi`, and the "True" purchase marks.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/store.hpp"
+
+namespace core {
+
+namespace keys {
+inline constexpr std::string_view coi = "coi";      // balance, 64-bit decimal text
+inline constexpr std::string_view coin = "coin";    // older integer balance
+inline constexpr std::string_view level = "level";  // 1-based level number
+inline constexpr std::string_view levelvalue = "levelvalue";
+inline constexpr std::string_view score = "score";
+inline constexpr std::string_view hscore = "hscore";
+inline constexpr std::string_view comp = "comp";  // completion of the level, percent
+inline constexpr std::string_view once = "once";  // 1 once a continue was used
+inline constexpr std::string_view life = "life";
+inline constexpr std::string_view day = "day";
+inline constexpr std::string_view tank = "tank";  // selected tank; tank + id: bought mark
+inline constexpr std::string_view back = "back";  // selected background; back + id: mark
+inline constexpr std::string_view minpowers = "minpowers";
+inline constexpr std::string_view power = "power";          // + upgrade id 0 or 1: upgrade level
+inline constexpr std::string_view price = "price";          // + upgrade id 0 or 1: next price
+inline constexpr std::string_view powersqty = "powersqty";  // + power id 0..3: stock
+inline constexpr std::string_view loadsce = "loadsce";
+inline constexpr std::string_view amount = "amount";
+}  // namespace keys
+
+enum class KeyKind { integer, real, text };
+
+struct KeyInfo {
+    std::string_view name;  // the key itself, or the literal an id is appended to
+    KeyKind kind;
+    bool numbered;  // true: the keys are name + decimal id, such as "price1"
+};
+
+inline constexpr std::array<KeyInfo, 20> key_table{{
+    {keys::coi, KeyKind::text, false},          {keys::coin, KeyKind::integer, false},
+    {keys::level, KeyKind::integer, false},     {keys::levelvalue, KeyKind::integer, false},
+    {keys::score, KeyKind::integer, false},     {keys::hscore, KeyKind::integer, false},
+    {keys::comp, KeyKind::real, false},         {keys::once, KeyKind::integer, false},
+    {keys::life, KeyKind::integer, false},      {keys::day, KeyKind::text, false},
+    {keys::tank, KeyKind::integer, false},      {keys::tank, KeyKind::text, true},
+    {keys::back, KeyKind::integer, false},      {keys::back, KeyKind::text, true},
+    {keys::minpowers, KeyKind::integer, false}, {keys::power, KeyKind::integer, true},
+    {keys::price, KeyKind::integer, true},      {keys::powersqty, KeyKind::integer, true},
+    {keys::loadsce, KeyKind::integer, false},   {keys::amount, KeyKind::integer, false},
+}};
+
+// The kind of one of the game's keys ("tank" is an integer, "tank3" a text), or nothing for a
+// key the game never uses.
+std::optional<KeyKind> kind_of(std::string_view key);
+
+// key("price", 1) == "price1".
+std::string key(std::string_view literal, int id);
+
+// The strict balance parse: all of the text, an optional leading minus and decimal digits
+// only, within 64 bits. Anything else is nothing.
+std::optional<std::int64_t> parse_balance(std::string_view text);
+
+// The balance under `coi`, or nothing when it does not parse; the caller then stops before
+// writing anything.
+std::optional<std::int64_t> read_balance(const engine::Store& store);
+void write_balance(engine::Store& store, std::int64_t balance);
+
+// Adds delta (negative to spend) to the balance and writes the sum. Returns false and writes
+// nothing when the balance does not parse or the sum would leave 64 bits.
+bool add_to_balance(engine::Store& store, std::int64_t delta);
+
+enum class Seeding {
+    not_needed,  // `coi` already held text
+    from_coin,   // `coi` took the non-zero `coin`
+    fresh,       // `coin` was 0: both became 1
+};
+// Gives `coi` its first value when it is empty.
+Seeding seed_balance(engine::Store& store);
+
+// The text of a purchase mark; nothing else counts as bought.
+inline constexpr std::string_view bought = "True";
+bool is_bought(const engine::Store& store, std::string_view literal, int id);
+void mark_bought(engine::Store& store, std::string_view literal, int id);
+
+}  // namespace core

@@ -1,0 +1,183 @@
+#include "core/progress.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "engine/memory_store.hpp"
+
+namespace {
+
+using core::KeyKind;
+
+TEST(Keys, NumberedKeysAppendTheDecimalId) {
+    EXPECT_EQ(core::key(core::keys::price, 1), "price1");
+    EXPECT_EQ(core::key(core::keys::powersqty, 3), "powersqty3");
+    EXPECT_EQ(core::key(core::keys::tank, 12), "tank12");
+}
+
+TEST(Keys, EveryKeyOfTheGameHasItsKind) {
+    const std::pair<const char*, std::optional<KeyKind>> cases[] = {
+        {"coi", KeyKind::text},
+        {"coin", KeyKind::integer},
+        {"level", KeyKind::integer},
+        {"levelvalue", KeyKind::integer},
+        {"score", KeyKind::integer},
+        {"hscore", KeyKind::integer},
+        {"comp", KeyKind::real},
+        {"once", KeyKind::integer},
+        {"life", KeyKind::integer},
+        {"day", KeyKind::text},
+        {"tank", KeyKind::integer},
+        {"tank0", KeyKind::text},
+        {"tank17", KeyKind::text},
+        {"back", KeyKind::integer},
+        {"back4", KeyKind::text},
+        {"minpowers", KeyKind::integer},
+        {"power0", KeyKind::integer},
+        {"power1", KeyKind::integer},
+        {"price0", KeyKind::integer},
+        {"price1", KeyKind::integer},
+        {"powersqty0", KeyKind::integer},
+        {"powersqty3", KeyKind::integer},
+        {"loadsce", KeyKind::integer},
+        {"amount", KeyKind::integer},
+        {"power", std::nullopt},
+        {"price", std::nullopt},
+        {"powersqty", std::nullopt},
+        {"tankx", std::nullopt},
+        {"tank-1", std::nullopt},
+        {"coins", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [key, kind] : cases)
+        EXPECT_EQ(core::kind_of(key), kind) << key;
+}
+
+TEST(Balance, StrictParse) {
+    const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+        {"0", 0},
+        {"1", 1},
+        {"-0", 0},
+        {"-250", -250},
+        {"007", 7},
+        {"9000000000", 9000000000},
+        {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+        {"9223372036854775808", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+5", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"5\n", std::nullopt},
+        {"--5", std::nullopt},
+        {"1,000", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"12abc", std::nullopt},
+        {"\xd9\xa3", std::nullopt},  // a digit of another script
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(core::parse_balance(text), value) << text;
+}
+
+TEST(Balance, ReadsAndWritesPlainDecimalText) {
+    engine::MemoryStore store;
+    EXPECT_EQ(core::read_balance(store), std::nullopt) << "an empty balance does not parse";
+    core::write_balance(store, 9000000000);
+    EXPECT_EQ(store.get_string("coi"), "9000000000");
+    EXPECT_EQ(core::read_balance(store), 9000000000);
+    core::write_balance(store, -12);
+    EXPECT_EQ(store.get_string("coi"), "-12");
+}
+
+TEST(Balance, AddKeepsExactValuesAbove32Bits) {
+    engine::MemoryStore store;
+    core::write_balance(store, 2147483647);
+    EXPECT_TRUE(core::add_to_balance(store, 1));
+    EXPECT_EQ(store.get_string("coi"), "2147483648");
+    EXPECT_TRUE(core::add_to_balance(store, -2147483649));
+    EXPECT_EQ(store.get_string("coi"), "-1");
+}
+
+TEST(Balance, AddWritesNothingWhenTheBalanceIsUnusable) {
+    const std::pair<const char*, std::int64_t> cases[] = {
+        {"", 1},
+        {"12 coins", 1},
+        {"9223372036854775807", 1},
+        {"-9223372036854775808", -1},
+    };
+    for (const auto& [text, delta] : cases) {
+        engine::MemoryStore store;
+        store.set_string("coi", text);
+        EXPECT_FALSE(core::add_to_balance(store, delta)) << text;
+        EXPECT_EQ(store.get_string("coi"), text);
+    }
+}
+
+TEST(Balance, SeedingFromEachStartingState) {
+    struct Case {
+        const char* coi;
+        std::int32_t coin;
+        core::Seeding seeding;
+        const char* coi_after;
+        std::int32_t coin_after;
+    };
+    const Case cases[] = {
+        {"", 0, core::Seeding::fresh, "1", 1},
+        {"", 250, core::Seeding::from_coin, "250", 250},
+        {"", -3, core::Seeding::from_coin, "-3", -3},
+        {"40", 0, core::Seeding::not_needed, "40", 0},
+        {"40", 7, core::Seeding::not_needed, "40", 7},
+        {"not a number", 7, core::Seeding::not_needed, "not a number", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("coi '") + c.coi + "', coin " + std::to_string(c.coin));
+        engine::MemoryStore store;
+        if (*c.coi) store.set_string("coi", c.coi);
+        if (c.coin) store.set_int("coin", c.coin);
+        EXPECT_EQ(core::seed_balance(store), c.seeding);
+        EXPECT_EQ(store.get_string("coi"), c.coi_after);
+        EXPECT_EQ(store.get_int("coin"), c.coin_after);
+    }
+}
+
+TEST(Balance, FreshInstallThenDrift) {
+    engine::MemoryStore store;
+    EXPECT_EQ(core::seed_balance(store), core::Seeding::fresh);
+    EXPECT_EQ(core::seed_balance(store), core::Seeding::not_needed);
+    EXPECT_EQ(store.get_int("level"), 0);
+    store.set_int("coin", store.get_int("coin") + 30);  // a level-complete reward
+    EXPECT_EQ(core::read_balance(store), 1);
+    EXPECT_EQ(core::seed_balance(store), core::Seeding::not_needed);
+    EXPECT_EQ(store.get_string("coi"), "1");
+}
+
+TEST(PurchaseMarks, OnlyTheTrueTextCountsAsBought) {
+    const std::pair<const char*, bool> cases[] = {
+        {"True", true},   {"true", false},  {"TRUE", false}, {"1", false},
+        {"True ", false}, {"False", false}, {"", false},
+    };
+    for (const auto& [text, bought] : cases) {
+        engine::MemoryStore store;
+        store.set_string("tank0", text);
+        EXPECT_EQ(core::is_bought(store, "tank", 0), bought) << "'" << text << "'";
+    }
+    engine::MemoryStore store;
+    store.set_int("tank0", 1);
+    EXPECT_FALSE(core::is_bought(store, "tank", 0)) << "an integer entry is not a mark";
+}
+
+TEST(PurchaseMarks, MarkWritesTrueUnderLiteralAndId) {
+    engine::MemoryStore store;
+    core::mark_bought(store, core::keys::back, 2);
+    EXPECT_EQ(store.get_string("back2"), "True");
+    EXPECT_TRUE(core::is_bought(store, core::keys::back, 2));
+    EXPECT_FALSE(core::is_bought(store, core::keys::back, 20));
+    EXPECT_FALSE(core::is_bought(store, core::keys::tank, 2));
+}
+
+}  // namespace
