@@ -1,0 +1,42 @@
+#include "app/game.hpp"
+
+#include <iostream>
+#include <stdexcept>
+
+#include "app/components.hpp"
+#include "engine/memory_store.hpp"
+#include "engine/sqlite_store.hpp"
+
+namespace app {
+
+std::filesystem::path data_dir(const Options& options) {
+    if (options.data) return *options.data;
+    return BF_DATA_DIR;
+}
+
+Game::Game(const Options& options) {
+    if (options.log) {
+        log_file_.open(*options.log, std::ios::app);
+        if (!log_file_) throw std::runtime_error(*options.log + ": cannot open the log file");
+        log_.set_sink([this](std::string_view line) { log_file_ << line << '\n' << std::flush; });
+    } else {
+        log_.set_sink([](std::string_view line) { std::cerr << line << '\n'; });
+    }
+    if (options.store)
+        store_ = engine::SqliteStore::open(*options.store, log_);
+    else
+        store_ = std::make_unique<engine::MemoryStore>();
+    register_components(registry_);
+    library_ = std::make_unique<engine::SceneLibrary>(data_dir(options), registry_);
+    engine_ = std::make_unique<engine::Engine>(*store_, log_, registry_, *library_);
+    engine_->random().reseed(options.seed);
+}
+
+Game::~Game() {
+    engine_.reset();
+    if (store_) store_->flush();
+}
+
+void Game::frame(double dt) { engine_->frame(dt); }
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#pragma once
+// Everything one run of the game owns, shared by the window and the headless console: the
+// store, the log, the component table, the scene files and the engine.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/options.hpp"
+#include "engine/engine.hpp"
+#include "engine/library.hpp"
+#include "engine/log.hpp"
+#include "engine/registry.hpp"
+#include "engine/store.hpp"
+
+namespace app {
+
+// The folder with scenes/ and assets/: --data, else the one the build was made from.
+std::filesystem::path data_dir(const Options& options);
+
+class Game {
+public:
+    // Throws std::runtime_error with one plain message when the store or log cannot be opened.
+    explicit Game(const Options& options);
+    ~Game();
+
+    engine::Engine& engine() { return *engine_; }
+    engine::Store& store() { return *store_; }
+    engine::Log& log() { return log_; }
+    engine::SceneLibrary& library() { return *library_; }
+
+    // One frame, then the services and the store catch up.
+    void frame(double dt = engine::Engine::kStep);
+
+private:
+    engine::Log log_;
+    std::ofstream log_file_;
+    std::unique_ptr<engine::Store> store_;
+    engine::Registry registry_;
+    std::unique_ptr<engine::SceneLibrary> library_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace app

@@ -1,0 +1,54 @@
+// The bouncefire executable: a window by default, the headless console with --headless.
+#include <fstream>
+#include <iostream>
+
+#include "app/console.hpp"
+#include "app/game.hpp"
+#include "app/options.hpp"
+#include "engine/load_context.hpp"
+
+#if BF_HAVE_SDL
+#include "platform/sdl/window_main.hpp"
+#endif
+
+namespace {
+
+int run_headless(const app::Options& options) {
+    app::Game game(options);
+    app::Console console(game, std::cout);
+    if (!options.script || *options.script == "-") return console.run(std::cin, "-", std::cerr);
+    std::ifstream in(*options.script);
+    if (!in) {
+        std::cerr << "error: " << *options.script << ": cannot read the script\n";
+        return 2;
+    }
+    return console.run(in, *options.script, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::Options options;
+    try {
+        options = app::parse_options({argv + 1, argv + argc});
+    } catch (const std::exception& e) {
+        std::cerr << "error: " << e.what() << '\n' << app::usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << app::usage();
+        return 0;
+    }
+    try {
+        if (options.headless) return run_headless(options);
+#if BF_HAVE_SDL
+        return platform::run_window(options);
+#else
+        std::cerr << "error: this build has no window; run with --headless\n";
+        return 2;
+#endif
+    } catch (const std::exception& e) {
+        std::cerr << "error: " << e.what() << '\n';
+        return 2;
+    }
+}

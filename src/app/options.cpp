@@ -1,0 +1,55 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+template <class T>
+T whole_number(const std::string& option, const std::string& text, T min, T max) {
+    T v{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
+        throw std::invalid_argument(option + ": expected a whole number from " +
+                                    std::to_string(min) + " to " + std::to_string(max) +
+                                    ", got \"" + text + "\"");
+    return v;
+}
+}  // namespace
+
+const char* usage() {
+    return "usage: bouncefire [--headless] [--script FILE|-] [--store FILE] [--seed N]\n"
+           "                  [--log FILE] [--data DIR] [--fps N] [--screenshot FILE.png]\n"
+           "                  [--record FILE]\n";
+}
+
+Options parse_options(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                throw std::invalid_argument(a + ": expected a value after it");
+            return args[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--store") o.store = value();
+        else if (a == "--seed") {
+            o.seed = whole_number<std::uint64_t>(a, value(), 0, UINT64_MAX);
+            o.seed_given = true;
+        } else if (a == "--script") o.script = value();
+        else if (a == "--log") o.log = value();
+        else if (a == "--data") o.data = value();
+        else if (a == "--fps") o.fps = whole_number<int>(a, value(), 1, 1000);
+        else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--record") o.record = value();
+        else throw std::invalid_argument(a + ": unknown option");
+    }
+    if (o.headless && o.screenshot)
+        throw std::invalid_argument("--screenshot: renders a picture, so it cannot be --headless");
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the bouncefire executable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::string> store;  // store file; headless runs without one use memory
+    std::uint64_t seed = 0;
+    bool seed_given = false;
+    std::optional<std::string> script;  // "-" is standard input
+    std::optional<std::string> log;
+    std::optional<std::string> data;  // folder with scenes/ and assets/
+    int fps = 60;
+    std::optional<std::string> screenshot;
+    std::optional<std::string> record;
+    bool help = false;
+};
+
+// Throws std::invalid_argument with one plain message naming the option.
+Options parse_options(const std::vector<std::string>& args);
+const char* usage();
+
+}  // namespace app

@@ -1,0 +1,232 @@
+#include <charconv>
+#include <cstdio>
+
+#include "engine/describe.hpp"
+#include "engine/physics.hpp"
+#include "engine/prefab.hpp"
+#include "engine/registry.hpp"
+
+namespace engine {
+
+std::string shortest_text(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, end);
+}
+
+const FieldInfo* TypeDescription::field(std::string_view name) const {
+    for (auto& f : fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+const OpInfo* TypeDescription::op(std::string_view name) const {
+    for (auto& o : ops)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+const FieldCodec& body_type_codec() {
+    static const codec_detail::EnumCodec<BodyType> c({{"dynamic", BodyType::dynamic},
+                                                       {"kinematic", BodyType::kinematic},
+                                                       {"static", BodyType::fixed}});
+    return c;
+}
+
+const FieldCodec& shape_codec() {
+    static const codec_detail::EnumCodec<ShapeKind> c(
+        {{"circle", ShapeKind::circle}, {"box", ShapeKind::box}});
+    return c;
+}
+
+const FieldCodec& align_codec() {
+    static const codec_detail::EnumCodec<Align> c(
+        {{"left", Align::left}, {"center", Align::center}, {"right", Align::right}});
+    return c;
+}
+
+std::string load_described(void* self, const TypeDescription& desc, const nlohmann::json& v,
+                           LoadContext& ctx) {
+    if (!v.is_object()) ctx.fail("an object with fields", v);
+    for (auto& [key, value] : v.items()) {
+        if (key == "type") continue;
+        const FieldInfo* f = desc.field(key);
+        PathScope at(ctx, key);
+        if (!f) ctx.fail("a known field name; \"" + key + "\" is not one");
+        f->codec->load(f->address(self), value, ctx);
+    }
+    return {};
+}
+
+std::string ref_text(const GameObject* o) {
+    if (!o) return "<none>";
+    return o->active_in_hierarchy() ? "true" : "false";
+}
+
+std::string label_text(const Component* c) {
+    if (auto* l = dynamic_cast<const Label*>(c)) return l->text;
+    if (auto* w = dynamic_cast<const WorldLabel*>(c)) return w->text;
+    return {};
+}
+
+namespace codec_detail {
+
+namespace {
+float number_at(const nlohmann::json& v, std::size_t i, LoadContext& ctx, const FieldCodec& c) {
+    if (!v[i].is_number()) ctx.fail(c.expected(), v);
+    return v[i].get<float>();
+}
+
+int hex_digit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+// Asset paths stay inside assets/: relative, no "..", no odd characters.
+bool safe_relative_path(const std::string& p) {
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos) return false;
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        std::size_t end = p.find('/', start);
+        if (end == std::string::npos) end = p.size();
+        std::string part = p.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    for (char ch : p)
+        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '/' || ch == '_' || ch == '-' ||
+              ch == '.'))
+            return false;
+    return true;
+}
+
+void load_asset_path(std::string& out, const nlohmann::json& v, LoadContext& ctx,
+                     const FieldCodec& c) {
+    if (v.is_null()) return;
+    if (!v.is_string() || !safe_relative_path(v.get<std::string>())) ctx.fail(c.expected(), v);
+    out = v.get<std::string>();
+    ctx.check_asset(out);
+}
+}  // namespace
+
+void Vec2Codec::load(void* f, const nlohmann::json& v, LoadContext& ctx) const {
+    if (!v.is_array() || v.size() != 2) ctx.fail(expected(), v);
+    *static_cast<Vec2*>(f) = {number_at(v, 0, ctx, *this), number_at(v, 1, ctx, *this)};
+}
+
+std::string Vec2Codec::text(const void* f) const {
+    auto& p = *static_cast<const Vec2*>(f);
+    return shortest_text(p.x) + " " + shortest_text(p.y);
+}
+
+void ColorCodec::load(void* f, const nlohmann::json& v, LoadContext& ctx) const {
+    Color& c = *static_cast<Color*>(f);
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        c = {number_at(v, 0, ctx, *this), number_at(v, 1, ctx, *this),
+             number_at(v, 2, ctx, *this), v.size() == 4 ? number_at(v, 3, ctx, *this) : 1.0f};
+        return;
+    }
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+            float ch[4] = {1, 1, 1, 1};
+            bool ok = true;
+            for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+                int hi = hex_digit(s[i + 1]), lo = hex_digit(s[i + 2]);
+                ok = ok && hi >= 0 && lo >= 0;
+                ch[i / 2] = (hi * 16 + lo) / 255.0f;
+            }
+            if (ok) {
+                c = {ch[0], ch[1], ch[2], ch[3]};
+                return;
+            }
+        }
+    }
+    ctx.fail(expected(), v);
+}
+
+std::string ColorCodec::text(const void* f) const {
+    auto& c = *static_cast<const Color*>(f);
+    return shortest_text(c.r) + " " + shortest_text(c.g) + " " + shortest_text(c.b) + " " +
+           shortest_text(c.a);
+}
+
+void ImageCodec::load(void* f, const nlohmann::json& v, LoadContext& ctx) const {
+    load_asset_path(static_cast<Image*>(f)->path, v, ctx, *this);
+}
+
+void SoundCodec::load(void* f, const nlohmann::json& v, LoadContext& ctx) const {
+    load_asset_path(static_cast<Sound*>(f)->path, v, ctx, *this);
+}
+
+void TemplateCodec::load(void* f, const nlohmann::json& v, LoadContext& ctx) const {
+    if (v.is_null()) return;
+    if (!v.is_string()) ctx.fail(expected(), v);
+    *static_cast<Template*>(f) = ctx.find_template(v.get<std::string>());
+}
+
+std::string TemplateCodec::text(const void* f) const {
+    auto* t = static_cast<const Template*>(f);
+    return t->prefab ? t->prefab->name : "<none>";
+}
+
+void BindingCodec::load(void* f, const nlohmann::json& v, LoadContext& ctx) const {
+    if (v.is_null()) return;
+    if (!v.is_object() || !v.contains("target") || !v.contains("op") || !v["target"].is_string() ||
+        !v["op"].is_string())
+        ctx.fail(expected(), v);
+    for (auto& [key, value] : v.items())
+        if (key != "target" && key != "op" && key != "arg") {
+            PathScope at(ctx, key);
+            ctx.fail("one of \"target\", \"op\", \"arg\"; \"" + key + "\" is not one");
+        }
+    auto* b = static_cast<Binding*>(f);
+    b->op = v["op"].get<std::string>();
+    OpArgKind kind = OpArgKind::none;
+    if (v.contains("arg")) {
+        PathScope at(ctx, "arg");
+        const auto& a = v["arg"];
+        if (a.is_number_integer()) {
+            kind = OpArgKind::integer;
+            b->arg = a.get<int>();
+        } else if (a.is_string() && a.get<std::string>().rfind("object:", 0) == 0) {
+            kind = OpArgKind::object;
+            b->arg = Ref<GameObject>();
+            codec_for<Ref<GameObject>>().load(&std::get<Ref<GameObject>>(b->arg),
+                                              a.get<std::string>().substr(7), ctx);
+        } else if (a.is_string()) {
+            kind = OpArgKind::text;
+            b->arg = a.get<std::string>();
+        } else {
+            ctx.fail("an integer, a text or \"object:PATH\"", a);
+        }
+    }
+    const Prefab* prefab = &ctx.prefab();
+    std::string op = b->op;
+    ctx.defer_object(v["target"].get<std::string>(),
+                     [b, prefab, op, kind](std::uint32_t node) -> std::optional<std::string> {
+                         auto& comps = prefab->nodes[node].components;
+                         for (std::size_t s = 0; s < comps.size(); ++s) {
+                             const OpInfo* info = comps[s]->type()->description->op(op);
+                             if (!info) continue;
+                             if (info->arg != kind)
+                                 return "operation \"" + op + "\" takes another kind of argument";
+                             b->target = Ref<Component>::template_node(
+                                 node, static_cast<std::uint16_t>(s));
+                             return std::nullopt;
+                         }
+                         return "no component of that object has an operation \"" + op + "\"";
+                     });
+}
+
+void BindingCodec::remap(void* f, const Remap& r) const {
+    auto* b = static_cast<Binding*>(f);
+    if (b->target.in_template()) b->target.aim(r.scene, (*r.nodes)[b->target.node()]);
+    if (auto* ref = std::get_if<Ref<GameObject>>(&b->arg); ref && ref->in_template())
+        ref->aim(r.scene, (*r.nodes)[ref->node()]);
+}
+
+}  // namespace codec_detail
+}  // namespace engine

@@ -1,0 +1,290 @@
+#include "engine/library.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/registry.hpp"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string short_json(const nlohmann::json& v) {
+    std::string s = v.dump();
+    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+bool valid_name(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!(std::islower(static_cast<unsigned char>(c)) ||
+              std::isdigit(static_cast<unsigned char>(c)) || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+nlohmann::json read_json(const fs::path& path, const std::string& shown) {
+    std::ifstream in(path);
+    if (!in) throw DataError(shown + ": cannot be read");
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The library's text names the line and column of the fault.
+        std::string what = e.what();
+        auto at = what.find("parse error");
+        throw DataError(shown + ": bad JSON: " + (at == std::string::npos ? what : what.substr(at)));
+    }
+}
+}  // namespace
+
+// Reads one file into a prefab; keeps the JSON pointer of what it is reading for messages.
+class FileLoader final : public LoadContext {
+public:
+    FileLoader(SceneLibrary& lib, Prefab& out, std::string shown)
+        : lib_(lib), out_(out), shown_(std::move(shown)) {}
+
+    void read_scene(const nlohmann::json& doc) {
+        if (!doc.is_object()) fail("an object with \"objects\"", doc);
+        for (auto& [key, value] : doc.items()) {
+            PathScope at(*this, key);
+            if (key != "objects") fail("\"objects\"; \"" + key + "\" is not a known key");
+            if (!value.is_array()) fail("a list of objects", value);
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                PathScope item(*this, std::to_string(i));
+                out_.roots.push_back(read_object(value[i], ObjectId::kNone));
+            }
+        }
+        resolve();
+    }
+
+    void read_template(const nlohmann::json& doc) {
+        out_.roots.push_back(read_object(doc, ObjectId::kNone));
+        resolve();
+    }
+
+    [[noreturn]] void fail(const std::string& expected, const nlohmann::json& got) override {
+        fail("expected " + expected + ", got " + short_json(got));
+    }
+    [[noreturn]] void fail(const std::string& message) override {
+        throw DataError(shown_ + ": " + pointer() + ": " + message);
+    }
+    void push(std::string_view key) override { path_.emplace_back(key); }
+    void pop() override { path_.pop_back(); }
+    Template find_template(const std::string& name) override {
+        if (!valid_name(name)) fail("a template name (lower-case letters, digits, _ and -)", name);
+        return lib_.find_template(name);
+    }
+    void check_asset(const std::string& path) override {
+        std::error_code ec;
+        if (!fs::is_regular_file(lib_.data_dir_ / "assets" / path, ec))
+            fail("a file under assets/; \"" + path + "\" does not exist");
+    }
+    void defer_object(const std::string& path, Resolver resolve) override {
+        deferred_.push_back({path, std::move(resolve), pointer()});
+    }
+    const Prefab& prefab() const override { return out_; }
+
+private:
+    struct Deferred {
+        std::string path;
+        Resolver resolve;
+        std::string where;
+    };
+
+    std::string pointer() const {
+        std::string p;
+        for (auto& k : path_) p += "/" + k;
+        return p.empty() ? "/" : p;
+    }
+
+    static Vec2 vec2(FileLoader& self, const nlohmann::json& v) {
+        Vec2 out;
+        codec_for<Vec2>().load(&out, v, self);
+        return out;
+    }
+
+    std::uint32_t read_object(const nlohmann::json& v, std::uint32_t parent) {
+        if (!v.is_object()) fail("an object", v);
+        auto index = static_cast<std::uint32_t>(out_.nodes.size());
+        out_.nodes.emplace_back();
+        out_.nodes[index].parent = parent;
+        for (auto& [key, value] : v.items()) {
+            PathScope at(*this, key);
+            PrefabNode& n = out_.nodes[index];
+            if (key == "name" || key == "tag") {
+                if (!value.is_string()) fail("a string", value);
+                (key == "name" ? n.name : n.tag) = value.get<std::string>();
+            } else if (key == "active") {
+                if (!value.is_boolean()) fail("true or false", value);
+                n.active = value.get<bool>();
+            } else if (key == "position") {
+                n.position = vec2(*this, value);
+            } else if (key == "depth") {
+                if (!value.is_number()) fail("a number", value);
+                n.depth = value.get<float>();
+            } else if (key == "angle") {
+                if (!value.is_number()) fail("a number of degrees", value);
+                n.rotation = Quat::turn_degrees(value.get<float>());
+            } else if (key == "rotation") {
+                if (!value.is_array() || value.size() != 4) fail("[x, y, z, w]", value);
+                for (auto& e : value)
+                    if (!e.is_number()) fail("[x, y, z, w]", value);
+                n.rotation = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
+                              value[3].get<float>()};
+            } else if (key == "scale") {
+                if (value.is_number())
+                    n.scale = {value.get<float>(), value.get<float>()};
+                else
+                    n.scale = vec2(*this, value);
+            } else if (key == "components") {
+                if (!value.is_array()) fail("a list of components", value);
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    PathScope item(*this, std::to_string(i));
+                    read_component(value[i], index);
+                }
+            } else if (key == "children") {
+                if (!value.is_array()) fail("a list of objects", value);
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    PathScope item(*this, std::to_string(i));
+                    std::uint32_t child = read_object(value[i], index);
+                    out_.nodes[index].children.push_back(child);
+                }
+            } else {
+                fail("one of name, tag, active, position, depth, angle, rotation, scale, "
+                     "components, children; \"" +
+                     key + "\" is not one");
+            }
+        }
+        return index;
+    }
+
+    void read_component(const nlohmann::json& v, std::uint32_t node) {
+        if (!v.is_object() || !v.contains("type") || !v["type"].is_string())
+            fail("a component with a \"type\"", v);
+        std::string type_name = v["type"].get<std::string>();
+        const ComponentType* type = lib_.registry_.find(type_name);
+        if (!type) {
+            PathScope at(*this, "type");
+            fail("a known component type; \"" + type_name + "\" is not one");
+        }
+        auto c = lib_.registry_.make(*type);
+        load_described(self_of(*c), *type->description, v, *this);
+        out_.nodes[node].components.push_back(std::move(c));
+    }
+
+    // Object paths name objects by their names from the file's top ("canvas/panel/ok"); in a
+    // template the top is the template's root, and "." is the root itself.
+    std::optional<std::uint32_t> find_path(const std::string& path, std::string& error) const {
+        std::vector<std::uint32_t> level = out_.roots;
+        if (path == ".") {
+            if (out_.roots.size() == 1) return out_.roots[0];
+        }
+        bool in_template = out_.roots.size() == 1 && lib_.templates_.count(out_.name);
+        if (in_template) level = out_.nodes[out_.roots[0]].children;
+        std::optional<std::uint32_t> at;
+        std::stringstream parts(path);
+        std::string part;
+        while (std::getline(parts, part, '/')) {
+            std::optional<std::uint32_t> found;
+            for (std::uint32_t n : level)
+                if (out_.nodes[n].name == part) {
+                    if (found) {
+                        error = "object path \"" + path + "\" is ambiguous at \"" + part + "\"";
+                        return std::nullopt;
+                    }
+                    found = n;
+                }
+            if (!found) {
+                error = "no object at path \"" + path + "\"";
+                return std::nullopt;
+            }
+            at = found;
+            level = out_.nodes[*found].children;
+        }
+        if (!at) error = "an empty object path";
+        return at;
+    }
+
+    void resolve() {
+        for (auto& d : deferred_) {
+            std::string error;
+            auto node = find_path(d.path, error);
+            if (node) {
+                if (auto e = d.resolve(*node)) error = *e;
+            }
+            if (!error.empty()) throw DataError(shown_ + ": " + d.where + ": " + error);
+        }
+        deferred_.clear();
+    }
+
+    SceneLibrary& lib_;
+    Prefab& out_;
+    std::string shown_;
+    std::vector<std::string> path_;
+    std::vector<Deferred> deferred_;
+};
+
+SceneLibrary::SceneLibrary(fs::path data_dir, const Registry& registry)
+    : data_dir_(std::move(data_dir)), registry_(registry) {}
+
+void SceneLibrary::read_build_list() {
+    if (build_read_) return;
+    auto doc = read_json(data_dir_ / "scenes" / "build.json", "scenes/build.json");
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array() || doc.size() != 1)
+        throw DataError("scenes/build.json: /: expected {\"scenes\": [file names]}");
+    for (std::size_t i = 0; i < doc["scenes"].size(); ++i) {
+        const auto& f = doc["scenes"][i];
+        std::string name = f.is_string() ? f.get<std::string>() : "";
+        if (name.size() < 6 || name.substr(name.size() - 5) != ".json" ||
+            !valid_name(name.substr(0, name.size() - 5)))
+            throw DataError("scenes/build.json: /scenes/" + std::to_string(i) +
+                            ": expected a scene file name such as \"level.json\", got " +
+                            short_json(f));
+        build_.push_back(name);
+    }
+    build_read_ = true;
+}
+
+int SceneLibrary::scene_count() {
+    read_build_list();
+    return static_cast<int>(build_.size());
+}
+
+const Prefab& SceneLibrary::scene(int index) {
+    read_build_list();
+    if (index < 0 || index >= static_cast<int>(build_.size()))
+        throw DataError("scenes/build.json: no scene with build index " + std::to_string(index));
+    if (auto it = scenes_.find(index); it != scenes_.end()) return *it->second;
+    auto prefab = std::make_unique<Prefab>();
+    std::string shown = "scenes/" + build_[index];
+    prefab->name = shown;
+    FileLoader loader(*this, *prefab, shown);
+    loader.read_scene(read_json(data_dir_ / "scenes" / build_[index], shown));
+    return *scenes_.emplace(index, std::move(prefab)).first->second;
+}
+
+Template SceneLibrary::find_template(const std::string& name) {
+    if (auto it = templates_.find(name); it != templates_.end()) return {it->second.get()};
+    // Entered before it is read, so a template may name itself (a ball makes balls).
+    auto& slot = templates_[name];
+    slot = std::make_unique<Prefab>();
+    slot->name = name;
+    std::string shown = "scenes/templates/" + name + ".json";
+    try {
+        FileLoader loader(*this, *slot, shown);
+        loader.read_template(read_json(data_dir_ / "scenes" / "templates" / (name + ".json"), shown));
+    } catch (...) {
+        templates_.erase(name);
+        throw;
+    }
+    return {templates_[name].get()};
+}
+
+void SceneLibrary::load_all() {
+    for (int i = 0; i < scene_count(); ++i) scene(i);
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// Small value types shared by the whole engine: 2D vectors, unit quaternions, colours.
+
+#include <cmath>
+
+namespace engine {
+
+// The game's own value of pi, as a 32-bit float, used wherever degrees become radians.
+inline constexpr float kPi = 3.1415927f;
+inline float radians(float degrees) { return degrees * kPi / 180.0f; }
+
+struct Vec2 {
+    float x = 0, y = 0;
+    friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+    friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+    friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
+    friend bool operator==(Vec2 a, Vec2 b) = default;
+};
+
+// Unit quaternion (x, y, z, w). The field lies in the x-y plane and the viewer looks along -z,
+// so a counter-clockwise turn on screen by phi is (0, 0, sin(phi/2), cos(phi/2)).
+struct Quat {
+    float x = 0, y = 0, z = 0, w = 1;
+
+    static Quat identity() { return {}; }
+    // Counter-clockwise turn on screen (from +x toward +y) by the given degrees.
+    static Quat turn_degrees(float degrees) {
+        float h = radians(degrees) * 0.5f;
+        return {0, 0, std::sin(h), std::cos(h)};
+    }
+    // Rotation about an axis through the origin by the given degrees.
+    static Quat axis_degrees(float ax, float ay, float az, float degrees) {
+        float h = radians(degrees) * 0.5f, s = std::sin(h);
+        return {ax * s, ay * s, az * s, std::cos(h)};
+    }
+    // Hamilton product: the right-hand rotation is applied first.
+    friend Quat operator*(Quat a, Quat b) {
+        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+                a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+                a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    }
+    friend bool operator==(Quat a, Quat b) = default;
+    Quat conjugate() const { return {-x, -y, -z, w}; }
+
+    // Rotates a point of the plane (z = 0); what leaves the plane is dropped, which for the
+    // rotations the game uses (turns in the plane, half turns about in-plane axes) is nothing.
+    Vec2 rotate(Vec2 p) const {
+        // v' = v + 2w(q x v) + 2 q x (q x v), with v = (p.x, p.y, 0)
+        float tx = 2 * (-z * p.y), ty = 2 * (z * p.x), tz = 2 * (x * p.y - y * p.x);
+        return {p.x + w * tx + (y * tz - z * ty), p.y + w * ty + (z * tx - x * tz)};
+    }
+    // The angle on screen of the rotated +x axis, in degrees counter-clockwise.
+    float screen_degrees() const {
+        Vec2 ax = rotate({1, 0});
+        return std::atan2(ax.y, ax.x) * 180.0f / kPi;
+    }
+    // Whether the rotation mirrors the plane (a half turn about an in-plane axis does).
+    bool mirrors() const { return (1 - 2 * (x * x + y * y)) < 0; }
+};
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    static Color white() { return {}; }
+    friend bool operator==(Color a, Color b) = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,222 @@
+// The scene's UI side: rects on the canvas, hit tests, buttons and scroll views, and the
+// main camera's mapping between canvas and world.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "engine/scene.hpp"
+
+namespace engine {
+
+namespace {
+constexpr Rect kCanvasRect{0, 0, kCanvasWidth, kCanvasHeight};
+// A press that travels further than this is a drag: it scrolls and clicks nothing.
+constexpr float kDragThreshold = 12;
+
+Rect anchored(const RectTransform& rt, const Rect& p) {
+    float ax0 = p.x + rt.anchor_min.x * p.w, ax1 = p.x + rt.anchor_max.x * p.w;
+    float ay0 = p.y + rt.anchor_min.y * p.h, ay1 = p.y + rt.anchor_max.y * p.h;
+    float w = (ax1 - ax0) + rt.size.x, h = (ay1 - ay0) + rt.size.y;
+    float px = ax0 + (ax1 - ax0) * rt.pivot.x + rt.pos.x;
+    float py = ay0 + (ay1 - ay0) * rt.pivot.y + rt.pos.y;
+    return {px - w * rt.pivot.x, py - h * rt.pivot.y, w, h};
+}
+
+Rect laid_out(const LayoutGroup& g, const Rect& p, int index) {
+    float cw = g.cell.x > 0 ? g.cell.x : p.w - 2 * g.padding;
+    float ch = g.cell.y > 0 ? g.cell.y : p.h - 2 * g.padding;
+    int col = 0, row = index;
+    if (g.direction == "horizontal") {
+        col = index;
+        row = 0;
+    } else if (g.direction == "grid") {
+        int cols = std::max(1, g.columns);
+        col = index % cols;
+        row = index / cols;
+    }
+    // Grid cells are centred across the group's width.
+    float x0 = p.x + g.padding;
+    if (g.direction == "grid") {
+        int cols = std::max(1, g.columns);
+        float span = cols * cw + (cols - 1) * g.spacing;
+        x0 = p.x + (p.w - span) / 2;
+    }
+    return {x0 + col * (cw + g.spacing), p.y + g.padding + row * (ch + g.spacing), cw, ch};
+}
+}  // namespace
+
+Rect Scene::rect_of(const GameObject& o) const {
+    const GameObject* parent = o.parent();
+    Rect p = parent ? rect_of(*parent) : kCanvasRect;
+    auto* rt = o.get<RectTransform>();
+    if (!rt) return p;
+    Rect r = anchored(*rt, p);
+    if (parent) {
+        if (auto* g = parent->get<LayoutGroup>()) {
+            int index = 0;
+            for (std::size_t i = 0; i < parent->child_count(); ++i) {
+                GameObject* c = parent->child(i);
+                if (c == &o) break;
+                if (c && c->active_self() && !c->destroyed()) ++index;
+            }
+            r = laid_out(*g, p, index);
+        }
+        if (auto* sv = parent->get<ScrollView>(); sv && parent->child(0) == &o) {
+            if (sv->vertical)
+                r.y += sv->offset;
+            else
+                r.x += sv->offset;
+        }
+    }
+    return r;
+}
+
+// Draw order: canvases by their order, then depth first; what comes later is on top.
+void Scene::collect_widgets(const GameObject& o, std::vector<const GameObject*>& out) const {
+    if (!o.active_self() || o.destroyed()) return;
+    out.push_back(&o);
+    for (std::size_t i = 0; i < o.child_count(); ++i)
+        if (GameObject* c = o.child(i)) collect_widgets(*c, out);
+}
+
+std::vector<const GameObject*> Scene::ui_draw_order() const {
+    std::vector<const GameObject*> canvases;
+    for (ObjectId id : roots_)
+        if (GameObject* o = get(id); o && o->get<Canvas>()) canvases.push_back(o);
+    std::stable_sort(canvases.begin(), canvases.end(), [](auto* a, auto* b) {
+        return a->template get<Canvas>()->order < b->template get<Canvas>()->order;
+    });
+    std::vector<const GameObject*> out;
+    for (auto* c : canvases) collect_widgets(*c, out);
+    return out;
+}
+
+// Scroll views clip what they hold: a widget scrolled out of its window cannot be hit.
+bool Scene::visible_at(const GameObject& o, Vec2 screen) const {
+    for (const GameObject* p = o.parent(); p; p = p->parent())
+        if (p->get<ScrollView>() && !rect_of(*p).contains(screen)) return false;
+    return true;
+}
+
+bool Scene::pointer_over_widget(Vec2 screen) const {
+    for (const GameObject* o : ui_draw_order()) {
+        auto* b = o->get<Button>();
+        auto* img = o->get<UiImage>();
+        bool target = (b && b->interactable) || o->get<Slider>() || (img && img->raycast) ||
+                      o->get<ScrollView>();
+        if (target && rect_of(*o).contains(screen) && visible_at(*o, screen)) return true;
+    }
+    return false;
+}
+
+const Button* Scene::button_at(Vec2 screen) const {
+    const Button* hit = nullptr;
+    for (const GameObject* o : ui_draw_order()) {
+        auto* b = o->get<Button>();
+        auto* img = o->get<UiImage>();
+        bool blocks = (b && b->interactable) || (img && img->raycast);
+        if (!blocks || !rect_of(*o).contains(screen) || !visible_at(*o, screen)) continue;
+        // A panel drawn over a button takes the press.
+        hit = (b && b->interactable) ? b : nullptr;
+    }
+    return hit;
+}
+
+ScrollView* Scene::scroll_at(Vec2 screen) const {
+    ScrollView* hit = nullptr;
+    for (const GameObject* o : ui_draw_order())
+        if (auto* s = o->get<ScrollView>(); s && rect_of(*o).contains(screen)) hit = s;
+    return hit;
+}
+
+void Scene::handle_pointer() {
+    const Pointer& p = engine_.input().pointer();
+    if (p.down) {
+        if (const Button* b = button_at(p.screen)) {
+            pressed_button_ = b->object().id();
+            pressed_button_slot_ = b->slot();
+            const_cast<Button*>(b)->pressed_ = true;
+        }
+        if (ScrollView* s = scroll_at(p.screen)) {
+            dragging_scroll_ = s->object().id();
+            drag_last_ = p.screen;
+            drag_distance_ = 0;
+        }
+    }
+    auto pressed = [&]() -> Button* {
+        GameObject* o = get(pressed_button_);
+        if (!o || pressed_button_slot_ >= o->components_.size()) return nullptr;
+        return dynamic_cast<Button*>(o->components_[pressed_button_slot_].get());
+    };
+    if (p.held && !p.down) {
+        if (GameObject* so = get(dragging_scroll_)) {
+            auto* s = so->get<ScrollView>();
+            Vec2 d = p.screen - drag_last_;
+            drag_last_ = p.screen;
+            drag_distance_ += std::fabs(d.x) + std::fabs(d.y);
+            if (s && so->child_count() > 0) {
+                s->offset += s->vertical ? d.y : d.x;
+                Rect view = rect_of(*so);
+                float extent = 0;
+                GameObject* content = so->child(0);
+                for (std::size_t i = 0; content && i < content->child_count(); ++i) {
+                    GameObject* c = content->child(i);
+                    if (!c || !c->active_self()) continue;
+                    Rect r = rect_of(*c);
+                    extent = std::max(extent, s->vertical ? r.y + r.h - s->offset - view.y
+                                                          : r.x + r.w - s->offset - view.x);
+                }
+                float room = std::max(0.0f, extent - (s->vertical ? view.h : view.w));
+                s->offset = std::clamp(s->offset, -room, 0.0f);
+            }
+            if (drag_distance_ > kDragThreshold)
+                if (Button* b = pressed()) {
+                    b->pressed_ = false;
+                    pressed_button_ = {};
+                }
+        }
+    }
+    if (p.up) {
+        if (Button* b = pressed()) {
+            b->pressed_ = false;
+            GameObject& o = b->object();
+            if (b->interactable && o.active_in_hierarchy() && rect_of(o).contains(p.screen))
+                b->onclick.invoke();
+        }
+        pressed_button_ = {};
+        dragging_scroll_ = {};
+    }
+}
+
+Camera* Scene::main_camera() const {
+    for (Component* c : all_)
+        if (c && !c->dead_)
+            if (auto* cam = dynamic_cast<Camera*>(c)) return cam;
+    return nullptr;
+}
+
+namespace {
+struct View {
+    Vec2 center;
+    float half_w, half_h;
+};
+View view_of(const Camera* cam) {
+    float half_h = cam ? cam->size : 5.0f;
+    return {cam ? cam->object().position() : Vec2{}, half_h * kCanvasWidth / kCanvasHeight,
+            half_h};
+}
+}  // namespace
+
+Vec2 Scene::screen_to_world(Vec2 s) const {
+    View v = view_of(main_camera());
+    return {v.center.x + (s.x / kCanvasWidth - 0.5f) * 2 * v.half_w,
+            v.center.y - (s.y / kCanvasHeight - 0.5f) * 2 * v.half_h};
+}
+
+Vec2 Scene::world_to_screen(Vec2 w) const {
+    View v = view_of(main_camera());
+    return {((w.x - v.center.x) / (2 * v.half_w) + 0.5f) * kCanvasWidth,
+            (0.5f - (w.y - v.center.y) / (2 * v.half_h)) * kCanvasHeight};
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/ui.hpp"
+
+#include <algorithm>
+
+#include "engine/describe.hpp"
+#include "engine/registry.hpp"
+#include "engine/scene.hpp"
+
+namespace engine {
+
+void Binding::invoke() const {
+    Component* c = target.get();
+    if (!c || !c->type()) return;
+    if (const OpInfo* info = c->type()->description->op(op)) info->invoke(self_of(*c), arg);
+}
+
+void Slider::set_value(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    if (v == value_) return;
+    value_ = v;
+    onchanged.invoke();
+}
+
+void RectTransform::describe(Describe<RectTransform>& d) {
+    d.field("anchor_min", &RectTransform::anchor_min)
+        .field("anchor_max", &RectTransform::anchor_max)
+        .field("pivot", &RectTransform::pivot)
+        .field("pos", &RectTransform::pos)
+        .field("size", &RectTransform::size);
+}
+
+void Canvas::describe(Describe<Canvas>& d) { d.field("order", &Canvas::order); }
+
+void Label::describe(Describe<Label>& d) {
+    d.field("text", &Label::text)
+        .field("font_size", &Label::font_size)
+        .field("color", &Label::color)
+        .field("align", &Label::align)
+        .field("outline", &Label::outline)
+        .field("outline_width", &Label::outline_width);
+}
+
+void UiImage::describe(Describe<UiImage>& d) {
+    d.field("image", &UiImage::image).field("color", &UiImage::color).field("raycast", &UiImage::raycast);
+}
+
+void Button::describe(Describe<Button>& d) {
+    d.field("onclick", &Button::onclick).field("interactable", &Button::interactable);
+}
+
+void Slider::describe(Describe<Slider>& d) { d.field("onchanged", &Slider::onchanged); }
+
+void LayoutGroup::describe(Describe<LayoutGroup>& d) {
+    d.field("direction", &LayoutGroup::direction)
+        .field("cell", &LayoutGroup::cell)
+        .field("spacing", &LayoutGroup::spacing)
+        .field("padding", &LayoutGroup::padding)
+        .field("columns", &LayoutGroup::columns);
+}
+
+void ScrollView::describe(Describe<ScrollView>& d) {
+    d.field("vertical", &ScrollView::vertical).field("offset", &ScrollView::offset);
+}
+
+}  // namespace engine

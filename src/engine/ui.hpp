@@ -1,0 +1,113 @@
+#pragma once
+// The screen-space UI model: rect transforms on a 720 x 1280 canvas (origin top left, y down),
+// labels, images, buttons, sliders, layout groups and scroll views. Hit testing lives here so
+// headless runs behave as a player's.
+
+#include <string>
+#include <variant>
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "engine/visual.hpp"
+
+namespace engine {
+
+inline constexpr float kCanvasWidth = 720, kCanvasHeight = 1280;
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    Vec2 center() const { return {x + w / 2, y + h / 2}; }
+};
+
+// Anchors and pivot are fractions of the parent's rect (0,0 top left); `pos` moves the pivot
+// from the anchor point; `size` adds to the anchors' span.
+class RectTransform : public Component {
+public:
+    Vec2 anchor_min{0.5f, 0.5f}, anchor_max{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 pos;
+    Vec2 size{100, 100};
+    static void describe(Describe<RectTransform>& d);
+};
+
+class Canvas : public Component {
+public:
+    int order = 0;
+    static void describe(Describe<Canvas>& d);
+};
+
+enum class Align { left, center, right };
+
+class Label : public Component {
+public:
+    std::string text;
+    float font_size = 36;
+    Color color;
+    Align align = Align::center;
+    Color outline{0, 0, 0, 0};
+    float outline_width = 0;
+    static void describe(Describe<Label>& d);
+};
+
+class UiImage : public Component {
+public:
+    Image image;
+    Color color;
+    bool raycast = false;  // blocks the pointer from the field
+    static void describe(Describe<UiImage>& d);
+};
+
+// A scene-set call: an operation of a component on some object, with an optional argument.
+struct Binding {
+    Ref<Component> target;
+    std::string op;
+    std::variant<std::monostate, int, std::string, Ref<GameObject>> arg;
+    bool bound() const { return !op.empty(); }
+    void invoke() const;
+};
+
+class Button : public Component {
+public:
+    Binding onclick;
+    bool interactable = true;
+    bool pressed() const { return pressed_; }
+    static void describe(Describe<Button>& d);
+
+private:
+    friend class Scene;
+    bool pressed_ = false;
+};
+
+// A bar from 0 to 1; setting a different value notifies the binding.
+class Slider : public Component {
+public:
+    Binding onchanged;
+    float value() const { return value_; }
+    void set_value(float v);
+    static void describe(Describe<Slider>& d);
+
+private:
+    float value_ = 0;
+};
+
+// Places the active children one after another (vertical, horizontal) or in rows (grid).
+class LayoutGroup : public Component {
+public:
+    std::string direction = "vertical";
+    Vec2 cell{200, 200};
+    float spacing = 10;
+    float padding = 0;
+    int columns = 1;  // grid
+    static void describe(Describe<LayoutGroup>& d);
+};
+
+// A window onto its first child, scrolled by dragging.
+class ScrollView : public Component {
+public:
+    bool vertical = true;
+    float offset = 0;  // canvas pixels the content is moved by
+    static void describe(Describe<ScrollView>& d);
+};
+
+}  // namespace engine
