@@ -1,0 +1,126 @@
+#include "services/settings.hpp"
+
+#include <array>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string_view>
+#include <variant>
+
+#include "services/log_text.hpp"
+
+namespace services {
+
+namespace {
+
+struct Field {
+    std::string_view key;
+    std::variant<std::string Settings::*, bool Settings::*> member;
+};
+
+constexpr std::array kFields = {
+    Field{"product_name", &Settings::product_name},
+    Field{"android_store_link", &Settings::android_store_link},
+    Field{"ios_store_link", &Settings::ios_store_link},
+    Field{"maker_page_link", &Settings::maker_page_link},
+    Field{"banner_unit", &Settings::banner_unit},
+    Field{"interstitial_unit", &Settings::interstitial_unit},
+    Field{"rewarded_unit", &Settings::rewarded_unit},
+    Field{"leaderboard_id", &Settings::leaderboard_id},
+    Field{"ad_fill", &Settings::ad_fill},
+    Field{"games_services_online", &Settings::games_services_online},
+};
+
+const Field* find_field(std::string_view key) {
+    for (const Field& f : kFields) {
+        if (f.key == key) return &f;
+    }
+    return nullptr;
+}
+
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the player needs the rest.
+std::string without_tag(std::string_view what) {
+    if (auto end = what.find("] "); !what.empty() && what.front() == '[' && end != what.npos)
+        what.remove_prefix(end + 2);
+    return std::string(what);
+}
+
+// The JSON pointer of a top-level key, quoted when the key holds characters a log line must
+// not carry as they are.
+std::string pointer_to(std::string_view key) {
+    std::string p = "/";
+    bool plain = true;
+    for (char c : key) {
+        if (c == '~')
+            p += "~0";
+        else if (c == '/')
+            p += "~1";
+        else
+            p += c;
+        plain = plain && static_cast<unsigned char>(c) >= 0x20 && c != 0x7f && c != '"';
+    }
+    return plain ? p : log_quoted(p);
+}
+
+// A value as it was written, cut short so one odd value cannot flood the log.
+std::string shown(const nlohmann::json& value) {
+    constexpr std::size_t kLimit = 40;
+    std::string text = value.dump();
+    if (text.size() > kLimit) text = text.substr(0, kLimit) + "...";
+    return text;
+}
+
+// Sets one value; returns the problem when the value does not fit the field.
+std::string apply(Settings& s, const Field& f, const nlohmann::json& value) {
+    if (auto* text = std::get_if<std::string Settings::*>(&f.member)) {
+        if (!value.is_string()) return "expected a text, got " + shown(value);
+        if (value.get_ref<const std::string&>().empty()) return "expected a text, got \"\"";
+        s.** text = value.get<std::string>();
+    } else {
+        if (!value.is_boolean()) return "expected true or false, got " + shown(value);
+        s.*std::get<bool Settings::*>(f.member) = value.get<bool>();
+    }
+    return {};
+}
+
+}  // namespace
+
+Settings Settings::load(const std::filesystem::path& file, const engine::Log& log) {
+    const std::string name = file.string();
+    auto problem = [&](const std::string& what) { log.write("settings: " + name + ": " + what); };
+
+    Settings s;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        problem("cannot be read; using the built-in settings");
+        return s;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        problem(without_tag(e.what()) + "; using the built-in settings");
+        return s;
+    }
+    if (!doc.is_object()) {
+        problem("expected an object at the top, got " + std::string(doc.type_name()) +
+                "; using the built-in settings");
+        return s;
+    }
+    for (const auto& [key, value] : doc.items()) {
+        const std::string where = pointer_to(key);
+        const Field* field = find_field(key);
+        if (!field) {
+            problem(where + ": unknown key; ignored");
+            continue;
+        }
+        if (std::string bad = apply(s, *field, value); !bad.empty())
+            problem(where + ": " + bad + "; keeping the default");
+    }
+    return s;
+}
+
+}  // namespace services

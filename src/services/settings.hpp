@@ -1,0 +1,36 @@
+#pragma once
+// What the platform services need to know about the product: its name, the links it hands
+// out, and the identifiers of its ad units and leaderboard. They come from one data file
+// (scenes/settings.json); the values below are the ones shipped in that file, so a missing or
+// broken file still leaves a working game.
+
+#include <filesystem>
+#include <string>
+
+#include "engine/log.hpp"
+
+namespace services {
+
+struct Settings {
+    std::string product_name = "Bouncefire";
+    std::string android_store_link =
+        "https://play.google.com/store/apps/details?id=com.bouncefire.game";
+    std::string ios_store_link = "https://apps.apple.com/app/bouncefire/id0000000000";
+    std::string maker_page_link = "https://bouncefire.example.com";
+    std::string banner_unit = "bouncefire-banner-main";
+    std::string interstitial_unit = "bouncefire-interstitial";
+    std::string rewarded_unit = "bouncefire-rewarded-continue";
+    std::string leaderboard_id = "bouncefire-best-score";
+    bool ad_fill = true;                // house ads fill their loads
+    bool games_services_online = true;  // sign-in can succeed
+
+    // Reads the file. Every problem writes one log line naming the file and the spot (a JSON
+    // pointer, or the line and column of a syntax error) and keeps the default for that
+    // value: a missing or unreadable file or broken JSON keeps all defaults, an unknown key or
+    // a value of the wrong type keeps the defaults of that key only.
+    static Settings load(const std::filesystem::path& file, const engine::Log& log);
+
+    friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+}  // namespace services

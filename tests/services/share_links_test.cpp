@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "fixture.hpp"
+#include "services/links.hpp"
+#include "services/share.hpp"
+
+using services_test::World;
+
+namespace {
+
+TEST(ShareMessage, IsTheInvitationWithEitherSeparator) {
+    services::Settings s;
+    EXPECT_EQ(services::share_message(s, services::kMenuSeparator),
+              "Download Bouncefire now from google play store "
+              "https://play.google.com/store/apps/details?id=com.bouncefire.game or from app "
+              "store  https://apps.apple.com/app/bouncefire/id0000000000");
+    EXPECT_EQ(services::share_message(s, services::kPlainSeparator),
+              "Download Bouncefire now from google play store "
+              "https://play.google.com/store/apps/details?id=com.bouncefire.game or from app "
+              "storehttps://apps.apple.com/app/bouncefire/id0000000000");
+}
+
+TEST(ShareMessage, TakesNameAndLinksFromTheSettings) {
+    services::Settings s;
+    s.product_name = "P";
+    s.android_store_link = "A";
+    s.ios_store_link = "I";
+    EXPECT_EQ(services::share_message(s, "  "),
+              "Download P now from google play store A or from app store  I");
+}
+
+TEST(Share, OnTheDesktopCopiesToTheClipboardWithAShortToast) {
+    World w;
+    const std::string message = services::share_message(w.services.settings(), "");
+    w.services.share().share(message);
+    EXPECT_EQ(w.desktop.clipboard, message);
+    EXPECT_EQ(w.last_line(), "share: message=\"" + message + "\" -> clipboard");
+
+    const auto& toast = w.services.overlay().toast();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->text, "Copied to clipboard");
+    EXPECT_FALSE(w.services.overlay().modal());
+    w.run_frames(2 * 60 - 1);
+    EXPECT_TRUE(toast);
+    w.run_frames(1);
+    EXPECT_FALSE(toast);
+}
+
+struct LinkCase {
+    const char* url;
+    bool opens;
+};
+
+TEST(Links, OnlyWebLinksReachTheBrowser) {
+    const LinkCase cases[] = {
+        {"http://bouncefire.example.com", true},
+        {"https://bouncefire.example.com/page?x=1#top", true},
+        {"HTTPS://BOUNCEFIRE.EXAMPLE.COM", true},
+        {"HtTp://a", true},
+        {"https://play.google.com/store/apps/details?id=com.bouncefire.game", true},
+        {"", false},
+        {"javascript:alert(1)", false},
+        {"JavaScript://bouncefire.example.com/%0aalert(1)", false},
+        {"file:///etc/passwd", false},
+        {"ftp://bouncefire.example.com", false},
+        {"mailto:someone@example.com", false},
+        {"http:/x", false},
+        {"http:x", false},
+        {"http://", false},
+        {"https:///path", false},
+        {"https://?q", false},
+        {" https://bouncefire.example.com", false},
+        {"https://bouncefire.example.com/a b", false},
+        {"https://bouncefire.example.com/\n--flag", false},
+        {"httpx://bouncefire.example.com", false},
+        {"bouncefire.example.com", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        World w;
+        EXPECT_EQ(w.services.links().open(c.url), c.opens);
+        EXPECT_EQ(w.desktop.opened.size(), c.opens ? 1u : 0u);
+        ASSERT_EQ(w.captured.lines.size(), 1u);
+        EXPECT_EQ(w.captured.lines[0].ends_with(" refused: not an http or https link"), !c.opens);
+    }
+}
+
+TEST(Links, ARefusedLinkIsLoggedOnOneLine) {
+    World w;
+    w.services.links().open("file:///x\n\"forged\"");
+    EXPECT_EQ(
+        w.last_line(),
+        "links: open url=\"file:///x\\x0a\\\"forged\\\"\" refused: not an http or https link");
+}
+
+TEST(Links, ASystemFailureIsReportedAsOne) {
+    World w;
+    w.desktop.open_succeeds = false;
+    EXPECT_FALSE(w.services.links().open(w.services.settings().maker_page_link));
+    EXPECT_EQ(w.last_line(),
+              "links: open url=\"https://bouncefire.example.com\" failed: the system did not "
+              "open it");
+}
+
+}  // namespace
