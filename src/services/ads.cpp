@@ -107,11 +107,10 @@ void InterstitialAd::show() {
 RewardedVideoAd::RewardedVideoAd(Ads& ads)
     : ads_(ads), slot_(std::make_shared<AdSlot>(AdSlot{AdSlot::Kind::rewarded, {}})) {}
 
-RewardedVideoAd::~RewardedVideoAd() = default;
-
 void RewardedVideoAd::load(const AdRequest&, const std::string& unit) {
-    // A load in flight keeps the unit it started with.
-    if (slot_->state != AdSlot::State::loading) slot_->unit = unit;
+    // A load in flight, or a video ready to play, keeps the unit it came from.
+    if (slot_->state == AdSlot::State::idle || slot_->state == AdSlot::State::failed)
+        slot_->unit = unit;
     ads_.write("rewarded load unit=" + log_quoted(unit) + " " + ads_.request_load(slot_));
 }
 
@@ -179,8 +178,6 @@ Ads::Ads(const Settings& settings, const engine::Log& log, Overlay& overlay)
       overlay_(overlay),
       fill_(settings.ad_fill),
       rewarded_(new RewardedVideoAd(*this)) {}
-
-Ads::~Ads() = default;
 
 RewardedVideoAd& Ads::rewarded_video() {
     write("rewarded get shared instance");

@@ -85,7 +85,6 @@ public:
 
     RewardedVideoAd(const RewardedVideoAd&) = delete;
     RewardedVideoAd& operator=(const RewardedVideoAd&) = delete;
-    ~RewardedVideoAd();
 
 private:
     friend class Ads;
@@ -101,7 +100,6 @@ private:
 class Ads {
 public:
     Ads(const Settings& settings, const engine::Log& log, Overlay& overlay);
-    ~Ads();
     Ads(const Ads&) = delete;
     Ads& operator=(const Ads&) = delete;
 
