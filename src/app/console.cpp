@@ -16,17 +16,21 @@ namespace {
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
     return words;
 }
 
 std::string join(const std::vector<std::string>& w, std::size_t from) {
     std::string s;
-    for (std::size_t i = from; i < w.size(); ++i) s += (i > from ? " " : "") + w[i];
+    for (std::size_t i = from; i < w.size(); ++i)
+        s += (i > from ? " " : "") + w[i];
     return s;
 }
 
-[[noreturn]] void fail(const std::string& message) { throw ConsoleError(message); }
+[[noreturn]] void fail(const std::string& message) {
+    throw ConsoleError(message);
+}
 
 void need(const std::vector<std::string>& w, std::size_t n, const char* form) {
     if (w.size() != n) fail(std::string("expected: ") + form);
@@ -60,7 +64,8 @@ engine::Component& instance(engine::Scene& scene, const std::string& spec) {
 std::vector<std::string> dotted(const std::string& path) {
     std::vector<std::string> parts;
     std::stringstream s(path);
-    for (std::string p; std::getline(s, p, '.');) parts.push_back(p);
+    for (std::string p; std::getline(s, p, '.');)
+        parts.push_back(p);
     return parts;
 }
 
@@ -180,7 +185,8 @@ void Console::execute(const std::string& raw) {
             // The value is the rest of the line as written, so it may hold blanks.
             auto at = line.find(w[2]) + w[2].size();
             std::string value = at < line.size() ? line.substr(at + 1) : "";
-            while (!value.empty() && value.back() == ' ') value.pop_back();
+            while (!value.empty() && value.back() == ' ')
+                value.pop_back();
             game_.store().set_string(w[2], value);
         } else {
             need(w, 4, "set int|float KEY VALUE");
@@ -216,10 +222,37 @@ void Console::execute(const std::string& raw) {
         auto d = engine::Date::parse_iso(w[1]);
         if (!d) fail("expected a date YYYY-MM-DD, got \"" + w[1] + "\"");
         eng.calendar().set_today(*d);
+    } else if (cmd == "ads" || cmd == "signin") {
+        services(w);
     } else if (auto it = extra_.find(cmd); it != extra_.end()) {
         it->second(w);
     } else {
         fail("unknown command \"" + cmd + "\"");
+    }
+}
+
+// Switches of the local platform services, so failure paths can be played.
+void Console::services(const std::vector<std::string>& w) {
+    auto& s = game_.services();
+    auto on_off = [](const std::string& v) {
+        if (v != "on" && v != "off") fail("expected on or off, got \"" + v + "\"");
+        return v == "on";
+    };
+    using Event = services::RewardedVideoAd::Event;
+    if (w[0] == "signin") {
+        need(w, 2, "signin on|off");
+        s.games().set_online(on_off(w[1]));
+    } else if (w.size() == 3 && w[1] == "fill") {
+        s.ads().set_fill(on_off(w[2]));
+    } else if (w.size() == 3 && w[1] == "event") {
+        const std::map<std::string, Event> events{{"rewarded", Event::rewarded},
+                                                  {"failed", Event::failed_to_load},
+                                                  {"left", Event::left_application}};
+        auto it = events.find(w[2]);
+        if (it == events.end()) fail("expected rewarded, failed or left, got \"" + w[2] + "\"");
+        s.ads().rewarded_video().raise(it->second);
+    } else {
+        fail("expected: ads fill on|off, or ads event rewarded|failed|left");
     }
 }
 
@@ -276,8 +309,8 @@ void Console::spawn(const std::vector<std::string>& w) {
             const engine::FieldInfo* f = c->type()->description->field(name);
             if (!f) continue;
             if (!f->codec->parse(f->address(engine::self_of(*c)), value))
-                fail("field \"" + name + "\" expects " + f->codec->expected() + ", got \"" +
-                     value + "\"");
+                fail("field \"" + name + "\" expects " + f->codec->expected() + ", got \"" + value +
+                     "\"");
             set = true;
             break;
         }

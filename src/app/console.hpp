@@ -28,7 +28,9 @@ public:
 
     // Extra commands from other parts of the program (services switches, screenshots).
     using Handler = std::function<void(const std::vector<std::string>& words)>;
-    void add_command(const std::string& name, Handler handler) { extra_[name] = std::move(handler); }
+    void add_command(const std::string& name, Handler handler) {
+        extra_[name] = std::move(handler);
+    }
     // Runs N frames; the window's console renders between them.
     std::function<void()> frame_hook;
 
@@ -40,6 +42,7 @@ private:
     void call(const std::vector<std::string>& w);
     void spawn(const std::vector<std::string>& w);
     void click(const std::string& name);
+    void services(const std::vector<std::string>& w);
 
     Game& game_;
     std::ostream& out_;

@@ -14,7 +14,7 @@ std::filesystem::path data_dir(const Options& options) {
     return BF_DATA_DIR;
 }
 
-Game::Game(const Options& options) {
+Game::Game(const Options& options, services::Desktop* desktop) {
     if (options.log) {
         log_file_.open(*options.log, std::ios::app);
         if (!log_file_) throw std::runtime_error(*options.log + ": cannot open the log file");
@@ -30,13 +30,24 @@ Game::Game(const Options& options) {
     library_ = std::make_unique<engine::SceneLibrary>(data_dir(options), registry_);
     engine_ = std::make_unique<engine::Engine>(*store_, log_, registry_, *library_);
     engine_->random().reseed(options.seed);
+
+    auto* sqlite = dynamic_cast<engine::SqliteStore*>(store_.get());
+    services_ = std::make_unique<services::Services>(
+        services::Settings::load(data_dir(options) / "scenes" / "settings.json", log_), log_,
+        desktop ? *desktop : headless_desktop_, engine_->calendar(),
+        sqlite ? sqlite->database() : nullptr);
+    engine_->provide(*services_);
 }
 
 Game::~Game() {
     engine_.reset();
+    services_.reset();
     if (store_) store_->flush();
 }
 
-void Game::frame(double dt) { engine_->frame(dt); }
+void Game::frame(double dt) {
+    engine_->frame(dt);
+    services_->update(static_cast<float>(dt));
+}
 
 }  // namespace app

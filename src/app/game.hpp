@@ -13,6 +13,8 @@
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "engine/store.hpp"
+#include "services/desktop.hpp"
+#include "services/services.hpp"
 
 namespace app {
 
@@ -22,13 +24,15 @@ std::filesystem::path data_dir(const Options& options);
 class Game {
 public:
     // Throws std::runtime_error with one plain message when the store or log cannot be opened.
-    explicit Game(const Options& options);
+    // Without a desktop (headless runs) clipboard and browser calls are only recorded.
+    explicit Game(const Options& options, services::Desktop* desktop = nullptr);
     ~Game();
 
     engine::Engine& engine() { return *engine_; }
     engine::Store& store() { return *store_; }
     engine::Log& log() { return log_; }
     engine::SceneLibrary& library() { return *library_; }
+    services::Services& services() { return *services_; }
 
     // One frame, then the services and the store catch up.
     void frame(double dt = engine::Engine::kStep);
@@ -40,6 +44,8 @@ private:
     engine::Registry registry_;
     std::unique_ptr<engine::SceneLibrary> library_;
     std::unique_ptr<engine::Engine> engine_;
+    services::RecordingDesktop headless_desktop_;
+    std::unique_ptr<services::Services> services_;
 };
 
 }  // namespace app

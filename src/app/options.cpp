@@ -33,19 +33,29 @@ Options parse_options(const std::vector<std::string>& args) {
                 throw std::invalid_argument(a + ": expected a value after it");
             return args[++i];
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--store") o.store = value();
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--store")
+            o.store = value();
         else if (a == "--seed") {
             o.seed = whole_number<std::uint64_t>(a, value(), 0, UINT64_MAX);
             o.seed_given = true;
-        } else if (a == "--script") o.script = value();
-        else if (a == "--log") o.log = value();
-        else if (a == "--data") o.data = value();
-        else if (a == "--fps") o.fps = whole_number<int>(a, value(), 1, 1000);
-        else if (a == "--screenshot") o.screenshot = value();
-        else if (a == "--record") o.record = value();
-        else throw std::invalid_argument(a + ": unknown option");
+        } else if (a == "--script")
+            o.script = value();
+        else if (a == "--log")
+            o.log = value();
+        else if (a == "--data")
+            o.data = value();
+        else if (a == "--fps")
+            o.fps = whole_number<int>(a, value(), 1, 1000);
+        else if (a == "--screenshot")
+            o.screenshot = value();
+        else if (a == "--record")
+            o.record = value();
+        else
+            throw std::invalid_argument(a + ": unknown option");
     }
     if (o.headless && o.screenshot)
         throw std::invalid_argument("--screenshot: renders a picture, so it cannot be --headless");

@@ -28,8 +28,8 @@ const OpInfo* TypeDescription::op(std::string_view name) const {
 
 const FieldCodec& body_type_codec() {
     static const codec_detail::EnumCodec<BodyType> c({{"dynamic", BodyType::dynamic},
-                                                       {"kinematic", BodyType::kinematic},
-                                                       {"static", BodyType::fixed}});
+                                                      {"kinematic", BodyType::kinematic},
+                                                      {"static", BodyType::fixed}});
     return c;
 }
 
@@ -52,7 +52,7 @@ std::string load_described(void* self, const TypeDescription& desc, const nlohma
         if (key == "type") continue;
         const FieldInfo* f = desc.field(key);
         PathScope at(ctx, key);
-        if (!f) ctx.fail("a known field name; \"" + key + "\" is not one");
+        if (!f) ctx.fail("expected a known field name; \"" + key + "\" is not one");
         f->codec->load(f->address(self), value, ctx);
     }
     return {};
@@ -124,8 +124,8 @@ std::string Vec2Codec::text(const void* f) const {
 void ColorCodec::load(void* f, const nlohmann::json& v, LoadContext& ctx) const {
     Color& c = *static_cast<Color*>(f);
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-        c = {number_at(v, 0, ctx, *this), number_at(v, 1, ctx, *this),
-             number_at(v, 2, ctx, *this), v.size() == 4 ? number_at(v, 3, ctx, *this) : 1.0f};
+        c = {number_at(v, 0, ctx, *this), number_at(v, 1, ctx, *this), number_at(v, 2, ctx, *this),
+             v.size() == 4 ? number_at(v, 3, ctx, *this) : 1.0f};
         return;
     }
     if (v.is_string()) {
@@ -180,7 +180,7 @@ void BindingCodec::load(void* f, const nlohmann::json& v, LoadContext& ctx) cons
     for (auto& [key, value] : v.items())
         if (key != "target" && key != "op" && key != "arg") {
             PathScope at(ctx, key);
-            ctx.fail("one of \"target\", \"op\", \"arg\"; \"" + key + "\" is not one");
+            ctx.fail("expected one of \"target\", \"op\", \"arg\"; \"" + key + "\" is not one");
         }
     auto* b = static_cast<Binding*>(f);
     b->op = v["op"].get<std::string>();
@@ -213,8 +213,8 @@ void BindingCodec::load(void* f, const nlohmann::json& v, LoadContext& ctx) cons
                              if (!info) continue;
                              if (info->arg != kind)
                                  return "operation \"" + op + "\" takes another kind of argument";
-                             b->target = Ref<Component>::template_node(
-                                 node, static_cast<std::uint16_t>(s));
+                             b->target =
+                                 Ref<Component>::template_node(node, static_cast<std::uint16_t>(s));
                              return std::nullopt;
                          }
                          return "no component of that object has an operation \"" + op + "\"";

@@ -44,10 +44,14 @@ template <class T>
 class Scalar final : public FieldCodec {
 public:
     std::string expected() const override {
-        if constexpr (std::is_same_v<T, bool>) return "true or false";
-        else if constexpr (std::is_integral_v<T>) return "an integer";
-        else if constexpr (std::is_floating_point_v<T>) return "a number";
-        else return "a string";
+        if constexpr (std::is_same_v<T, bool>)
+            return "true or false";
+        else if constexpr (std::is_integral_v<T>)
+            return "an integer";
+        else if constexpr (std::is_floating_point_v<T>)
+            return "a number";
+        else
+            return "a string";
     }
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override {
         T& out = *static_cast<T*>(f);
@@ -70,10 +74,14 @@ public:
     }
     std::string text(const void* f) const override {
         const T& v = *static_cast<const T*>(f);
-        if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
-        else if constexpr (std::is_integral_v<T>) return std::to_string(v);
-        else if constexpr (std::is_floating_point_v<T>) return shortest_text(static_cast<float>(v));
-        else return v;
+        if constexpr (std::is_same_v<T, bool>)
+            return v ? "true" : "false";
+        else if constexpr (std::is_integral_v<T>)
+            return std::to_string(v);
+        else if constexpr (std::is_floating_point_v<T>)
+            return shortest_text(static_cast<float>(v));
+        else
+            return v;
     }
     bool parse(void* f, std::string_view t) const override {
         T& out = *static_cast<T*>(f);
@@ -103,7 +111,9 @@ public:
 
 class ColorCodec final : public FieldCodec {
 public:
-    std::string expected() const override { return "a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]"; }
+    std::string expected() const override {
+        return "a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]";
+    }
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override;
     std::string text(const void* f) const override;
 };
@@ -138,9 +148,7 @@ public:
         return "{\"target\": object path, \"op\": operation, \"arg\": optional}";
     }
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override;
-    std::string text(const void* f) const override {
-        return static_cast<const Binding*>(f)->op;
-    }
+    std::string text(const void* f) const override { return static_cast<const Binding*>(f)->op; }
     bool needs_remap() const override { return true; }
     void remap(void* f, const Remap& r) const override;
 };
@@ -152,7 +160,8 @@ public:
     explicit EnumCodec(Names names) : names_(std::move(names)) {}
     std::string expected() const override {
         std::string s = "one of";
-        for (auto& [n, e] : names_) s += " \"" + n + "\"";
+        for (auto& [n, e] : names_)
+            s += " \"" + n + "\"";
         return s;
     }
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override {
@@ -183,22 +192,21 @@ public:
         if (!v.is_string()) ctx.fail(expected(), v);
         auto* ref = static_cast<Ref<T>*>(f);
         const Prefab* prefab = &ctx.prefab();
-        ctx.defer_object(v.get<std::string>(),
-                         [ref, prefab](std::uint32_t node) -> std::optional<std::string> {
-                             if constexpr (std::is_same_v<T, GameObject>) {
-                                 *ref = Ref<T>::template_node(node, 0);
-                                 return std::nullopt;
-                             } else {
-                                 auto& comps = prefab->nodes[node].components;
-                                 for (std::size_t s = 0; s < comps.size(); ++s)
-                                     if (dynamic_cast<T*>(comps[s].get())) {
-                                         *ref = Ref<T>::template_node(
-                                             node, static_cast<std::uint16_t>(s));
-                                         return std::nullopt;
-                                     }
-                                 return "the object has no component of the expected kind";
-                             }
-                         });
+        ctx.defer_object(
+            v.get<std::string>(), [ref, prefab](std::uint32_t node) -> std::optional<std::string> {
+                if constexpr (std::is_same_v<T, GameObject>) {
+                    *ref = Ref<T>::template_node(node, 0);
+                    return std::nullopt;
+                } else {
+                    auto& comps = prefab->nodes[node].components;
+                    for (std::size_t s = 0; s < comps.size(); ++s)
+                        if (dynamic_cast<T*>(comps[s].get())) {
+                            *ref = Ref<T>::template_node(node, static_cast<std::uint16_t>(s));
+                            return std::nullopt;
+                        }
+                    return "the object has no component of the expected kind";
+                }
+            });
     }
     std::string text(const void* f) const override {
         const auto& ref = *static_cast<const Ref<T>*>(f);
@@ -247,7 +255,8 @@ public:
     }
     bool needs_remap() const override { return codec_for<E>().needs_remap(); }
     void remap(void* f, const Remap& r) const override {
-        for (auto& e : *static_cast<std::vector<E>*>(f)) codec_for<E>().remap(&e, r);
+        for (auto& e : *static_cast<std::vector<E>*>(f))
+            codec_for<E>().remap(&e, r);
     }
 };
 
@@ -274,7 +283,8 @@ public:
     }
     bool needs_remap() const override { return description_of<R>().needs_remap; }
     void remap(void* f, const Remap& r) const override {
-        for (auto& fi : description_of<R>().fields) fi.codec->remap(fi.address(f), r);
+        for (auto& fi : description_of<R>().fields)
+            fi.codec->remap(fi.address(f), r);
     }
 };
 

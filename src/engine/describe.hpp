@@ -143,7 +143,10 @@ private:
 
 // Plain records (lists of shop entries, skins) describe themselves the same way.
 template <class T>
-concept Record = requires(Describe<T>& d) { T::describe(d); } && !std::is_base_of_v<Component, T>;
+concept Record = requires(Describe<T>& d) {
+    T::describe(d);
+}
+&&!std::is_base_of_v<Component, T>;
 
 template <class T>
 struct is_vector : std::false_type {};

@@ -35,6 +35,7 @@ void Engine::do_load(int index) {
 
 void Engine::frame(double dt) {
     in_frame_ = true;
+    sounds_.clear();
     time_.unscaled_delta = static_cast<float>(dt);
     time_.delta = static_cast<float>(dt * time_.scale);
     time_.clock += dt * time_.scale;

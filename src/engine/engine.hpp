@@ -50,7 +50,7 @@ public:
 
     // One frame of `dt` unscaled seconds.
     void frame(double dt = kStep);
-    // What the frame asked to play.
+    // What the last frame asked to play.
     std::vector<SoundRequest>& sounds() { return sounds_; }
 
     // Services the game provides to its components (ads, sharing, ...), by type. The engine

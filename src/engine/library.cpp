@@ -35,7 +35,8 @@ nlohmann::json read_json(const fs::path& path, const std::string& shown) {
         // The library's text names the line and column of the fault.
         std::string what = e.what();
         auto at = what.find("parse error");
-        throw DataError(shown + ": bad JSON: " + (at == std::string::npos ? what : what.substr(at)));
+        throw DataError(shown +
+                        ": bad JSON: " + (at == std::string::npos ? what : what.substr(at)));
     }
 }
 }  // namespace
@@ -47,16 +48,7 @@ public:
         : lib_(lib), out_(out), shown_(std::move(shown)) {}
 
     void read_scene(const nlohmann::json& doc) {
-        if (!doc.is_object()) fail("an object with \"objects\"", doc);
-        for (auto& [key, value] : doc.items()) {
-            PathScope at(*this, key);
-            if (key != "objects") fail("\"objects\"; \"" + key + "\" is not a known key");
-            if (!value.is_array()) fail("a list of objects", value);
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                PathScope item(*this, std::to_string(i));
-                out_.roots.push_back(read_object(value[i], ObjectId::kNone));
-            }
-        }
+        read_scene_part(doc, 0);
         resolve();
     }
 
@@ -83,11 +75,71 @@ public:
             fail("a file under assets/; \"" + path + "\" does not exist");
     }
     void defer_object(const std::string& path, Resolver resolve) override {
-        deferred_.push_back({path, std::move(resolve), pointer()});
+        deferred_.push_back({path, std::move(resolve), shown_ + ": " + pointer()});
     }
     const Prefab& prefab() const override { return out_; }
 
 private:
+    // A scene file may name further files under scenes/ whose objects join it, so that a big
+    // scene can be kept in parts; paths between the parts resolve as in one file.
+    void read_scene_part(const nlohmann::json& doc, int depth) {
+        if (!doc.is_object()) fail("an object with \"objects\"", doc);
+        for (auto& [key, value] : doc.items()) {
+            PathScope at(*this, key);
+            if (key == "objects") {
+                if (!value.is_array()) fail("a list of objects", value);
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    PathScope item(*this, std::to_string(i));
+                    out_.roots.push_back(read_object(value[i], ObjectId::kNone));
+                }
+            } else if (key == "include") {
+                if (!value.is_array()) fail("a list of scene part file names", value);
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    PathScope item(*this, std::to_string(i));
+                    const auto& f = value[i];
+                    std::string name = f.is_string() ? f.get<std::string>() : "";
+                    if (depth > 4 || !part_name(name))
+                        fail(
+                            "a scene part such as \"level_hud.json\" (no folders, at most five "
+                            "levels of parts)",
+                            f);
+                    std::string shown = "scenes/" + name;
+                    auto part = read_json(lib_.data_dir_ / "scenes" / name, shown);
+                    InFile in_part(*this, std::move(shown));
+                    read_scene_part(part, depth + 1);
+                }
+            } else {
+                fail("expected \"objects\" or \"include\"; \"" + key + "\" is not a known key");
+            }
+        }
+    }
+
+    // Reads another file for a while; the place in the including file comes back after it,
+    // also when the part turns out broken.
+    class InFile {
+    public:
+        InFile(FileLoader& l, std::string shown)
+            : l_(l), shown_(std::exchange(l.shown_, std::move(shown))), path_(std::move(l.path_)) {
+            l_.path_.clear();
+        }
+        ~InFile() {
+            l_.shown_ = std::move(shown_);
+            l_.path_ = std::move(path_);
+        }
+        InFile(const InFile&) = delete;
+        InFile& operator=(const InFile&) = delete;
+
+    private:
+        FileLoader& l_;
+        std::string shown_;
+        std::vector<std::string> path_;
+    };
+
+    static bool part_name(const std::string& name) {
+        return name.size() > 5 && name.substr(name.size() - 5) == ".json" &&
+               valid_name(name.substr(0, name.size() - 5));
+    }
+
     struct Deferred {
         std::string path;
         Resolver resolve;
@@ -96,7 +148,8 @@ private:
 
     std::string pointer() const {
         std::string p;
-        for (auto& k : path_) p += "/" + k;
+        for (auto& k : path_)
+            p += "/" + k;
         return p.empty() ? "/" : p;
     }
 
@@ -153,9 +206,10 @@ private:
                     out_.nodes[index].children.push_back(child);
                 }
             } else {
-                fail("one of name, tag, active, position, depth, angle, rotation, scale, "
-                     "components, children; \"" +
-                     key + "\" is not one");
+                fail(
+                    "expected one of name, tag, active, position, depth, angle, rotation, scale, "
+                    "components, children; \"" +
+                    key + "\" is not one");
             }
         }
         return index;
@@ -168,7 +222,7 @@ private:
         const ComponentType* type = lib_.registry_.find(type_name);
         if (!type) {
             PathScope at(*this, "type");
-            fail("a known component type; \"" + type_name + "\" is not one");
+            fail("expected a known component type; \"" + type_name + "\" is not one");
         }
         auto c = lib_.registry_.make(*type);
         load_described(self_of(*c), *type->description, v, *this);
@@ -215,7 +269,7 @@ private:
             if (node) {
                 if (auto e = d.resolve(*node)) error = *e;
             }
-            if (!error.empty()) throw DataError(shown_ + ": " + d.where + ": " + error);
+            if (!error.empty()) throw DataError(d.where + ": " + error);
         }
         deferred_.clear();
     }
@@ -275,7 +329,8 @@ Template SceneLibrary::find_template(const std::string& name) {
     std::string shown = "scenes/templates/" + name + ".json";
     try {
         FileLoader loader(*this, *slot, shown);
-        loader.read_template(read_json(data_dir_ / "scenes" / "templates" / (name + ".json"), shown));
+        loader.read_template(
+            read_json(data_dir_ / "scenes" / "templates" / (name + ".json"), shown));
     } catch (...) {
         templates_.erase(name);
         throw;
@@ -284,7 +339,8 @@ Template SceneLibrary::find_template(const std::string& name) {
 }
 
 void SceneLibrary::load_all() {
-    for (int i = 0; i < scene_count(); ++i) scene(i);
+    for (int i = 0; i < scene_count(); ++i)
+        scene(i);
 }
 
 }  // namespace engine

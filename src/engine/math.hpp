@@ -7,7 +7,9 @@ namespace engine {
 
 // The game's own value of pi, as a 32-bit float, used wherever degrees become radians.
 inline constexpr float kPi = 3.1415927f;
-inline float radians(float degrees) { return degrees * kPi / 180.0f; }
+inline float radians(float degrees) {
+    return degrees * kPi / 180.0f;
+}
 
 struct Vec2 {
     float x = 0, y = 0;

@@ -19,7 +19,9 @@ void GameObject::set_active(bool active) {
     scene_->active_changed(*this);
 }
 
-GameObject* GameObject::parent() const { return scene_->get(parent_); }
+GameObject* GameObject::parent() const {
+    return scene_->get(parent_);
+}
 
 GameObject* GameObject::child(std::size_t i) const {
     return i < children_.size() ? scene_->get(children_[i]) : nullptr;
@@ -71,18 +73,36 @@ void GameObject::set_rotation(Quat world) {
 }
 
 // Component accessors live here, where the engine is a complete type.
-Scene& Component::scene() const { return object_->scene(); }
-Engine& Component::engine() const { return object_->scene().engine(); }
-Store& Component::store() const { return engine().store(); }
-Random& Component::random() const { return engine().random(); }
-const Time& Component::time() const { return engine().time(); }
-Input& Component::input() const { return engine().input(); }
-const Log& Component::log() const { return engine().log(); }
-void Component::remove_self() { scene().remove_component(*this); }
+Scene& Component::scene() const {
+    return object_->scene();
+}
+Engine& Component::engine() const {
+    return object_->scene().engine();
+}
+Store& Component::store() const {
+    return engine().store();
+}
+Random& Component::random() const {
+    return engine().random();
+}
+const Time& Component::time() const {
+    return engine().time();
+}
+Input& Component::input() const {
+    return engine().input();
+}
+const Log& Component::log() const {
+    return engine().log();
+}
+void Component::remove_self() {
+    scene().remove_component(*this);
+}
 RoutineId Component::start_routine(Routine routine) {
     return scene().start_routine(*this, std::move(routine));
 }
-void Component::stop_routine(RoutineId id) { scene().stop_routine(id); }
+void Component::stop_routine(RoutineId id) {
+    scene().stop_routine(id);
+}
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
     h.promise().wake_at = h.promise().scene->clock() + static_cast<double>(seconds);

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-b2Body* Body::native() const { return object().native_body(); }
+b2Body* Body::native() const {
+    return object().native_body();
+}
 
 Vec2 Body::velocity() const {
     if (b2Body* b = native()) return {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
@@ -45,7 +47,9 @@ void Body::describe(Describe<Body>& d) {
         .field("velocity", &Body::start_velocity);
 }
 
-const std::string& Collider::tag() const { return object().tag; }
+const std::string& Collider::tag() const {
+    return object().tag;
+}
 
 void Collider::describe(Describe<Collider>& d) {
     d.field("shape", &Collider::shape)
@@ -62,7 +66,9 @@ PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f
     world_->SetAllowSleeping(false);
 }
 
-void PhysicsWorld::step(float dt) { world_->Step(dt, 8, 3); }
+void PhysicsWorld::step(float dt) {
+    world_->Step(dt, 8, 3);
+}
 
 // Only contacts with a trigger on either side reach components; two solid shapes just
 // collide (a pickup landing on the floor).

@@ -48,6 +48,8 @@ private:
 };
 
 // The component's fields as the console sees them: "get CLASS.FIELD".
-inline void* self_of(Component& c) { return c.type()->self(&c); }
+inline void* self_of(Component& c) {
+    return c.type()->self(&c);
+}
 
 }  // namespace engine

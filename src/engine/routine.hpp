@@ -60,6 +60,8 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds wait_seconds(float seconds) { return {seconds}; }
+inline WaitSeconds wait_seconds(float seconds) {
+    return {seconds};
+}
 
 }  // namespace engine

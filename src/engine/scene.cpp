@@ -27,7 +27,9 @@ Scene::~Scene() {
     slots_.clear();
 }
 
-double Scene::clock() const { return engine_.time().clock; }
+double Scene::clock() const {
+    return engine_.time().clock;
+}
 
 GameObject* Scene::get(ObjectId id) const {
     if (id.index >= slots_.size()) return nullptr;
@@ -112,7 +114,8 @@ std::vector<ObjectId> Scene::copy_nodes(const Prefab& p, const std::vector<std::
                                         const Quat* root_rot) {
     std::vector<ObjectId> ids(p.nodes.size());
     std::vector<std::pair<std::uint32_t, GameObject*>> stack;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, parent});
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        stack.push_back({*it, parent});
     std::vector<GameObject*> made;
     made.reserve(p.nodes.size());
     while (!stack.empty()) {
@@ -122,7 +125,8 @@ std::vector<ObjectId> Scene::copy_nodes(const Prefab& p, const std::vector<std::
         ids[n] = o.id_;
         made.push_back(&o);
         const auto& kids = p.nodes[n].children;
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, &o});
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back({*it, &o});
     }
     if (root_pos) made.front()->local_position_ = *root_pos;
     if (root_rot) made.front()->local_rotation_ = *root_rot;
@@ -133,9 +137,11 @@ std::vector<ObjectId> Scene::copy_nodes(const Prefab& p, const std::vector<std::
             if (c->type()->description->needs_remap)
                 for (auto& f : c->type()->description->fields)
                     f.codec->remap(f.address(self_of(*c)), remap);
-    for (GameObject* o : made) attach_physics(*o);
     for (GameObject* o : made)
-        for (std::size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->awake();
+        attach_physics(*o);
+    for (GameObject* o : made)
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            o->components_[i]->awake();
     return ids;
 }
 
@@ -181,7 +187,8 @@ void Scene::clear() {
 
 void Scene::attach_physics(GameObject& o) {
     bool has_collider = false;
-    for (auto& c : o.components_) has_collider = has_collider || dynamic_cast<Collider*>(c.get());
+    for (auto& c : o.components_)
+        has_collider = has_collider || dynamic_cast<Collider*>(c.get());
     if (!has_collider && !o.body_) return;
     b2BodyDef def;
     BodyType type = o.body_ ? o.body_->body_type : BodyType::fixed;
@@ -210,8 +217,7 @@ void shape_for(const Collider& c, Vec2 scale, b2CircleShape& circle, b2PolygonSh
         circle.m_p.Set(off.x, off.y);
     } else {
         box.SetAsBox(std::max(0.001f, std::fabs(c.size.x * scale.x) / 2),
-                     std::max(0.001f, std::fabs(c.size.y * scale.y) / 2), b2Vec2(off.x, off.y),
-                     0);
+                     std::max(0.001f, std::fabs(c.size.y * scale.y) / 2), b2Vec2(off.x, off.y), 0);
     }
 }
 }  // namespace

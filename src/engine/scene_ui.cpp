@@ -87,7 +87,8 @@ std::vector<const GameObject*> Scene::ui_draw_order() const {
         return a->template get<Canvas>()->order < b->template get<Canvas>()->order;
     });
     std::vector<const GameObject*> out;
-    for (auto* c : canvases) collect_widgets(*c, out);
+    for (auto* c : canvases)
+        collect_widgets(*c, out);
     return out;
 }
 
@@ -202,8 +203,7 @@ struct View {
 };
 View view_of(const Camera* cam) {
     float half_h = cam ? cam->size : 5.0f;
-    return {cam ? cam->object().position() : Vec2{}, half_h * kCanvasWidth / kCanvasHeight,
-            half_h};
+    return {cam ? cam->object().position() : Vec2{}, half_h * kCanvasWidth / kCanvasHeight, half_h};
 }
 }  // namespace
 

@@ -29,7 +29,9 @@ void RectTransform::describe(Describe<RectTransform>& d) {
         .field("size", &RectTransform::size);
 }
 
-void Canvas::describe(Describe<Canvas>& d) { d.field("order", &Canvas::order); }
+void Canvas::describe(Describe<Canvas>& d) {
+    d.field("order", &Canvas::order);
+}
 
 void Label::describe(Describe<Label>& d) {
     d.field("text", &Label::text)
@@ -41,14 +43,18 @@ void Label::describe(Describe<Label>& d) {
 }
 
 void UiImage::describe(Describe<UiImage>& d) {
-    d.field("image", &UiImage::image).field("color", &UiImage::color).field("raycast", &UiImage::raycast);
+    d.field("image", &UiImage::image)
+        .field("color", &UiImage::color)
+        .field("raycast", &UiImage::raycast);
 }
 
 void Button::describe(Describe<Button>& d) {
     d.field("onclick", &Button::onclick).field("interactable", &Button::interactable);
 }
 
-void Slider::describe(Describe<Slider>& d) { d.field("onchanged", &Slider::onchanged); }
+void Slider::describe(Describe<Slider>& d) {
+    d.field("onchanged", &Slider::onchanged);
+}
 
 void LayoutGroup::describe(Describe<LayoutGroup>& d) {
     d.field("direction", &LayoutGroup::direction)

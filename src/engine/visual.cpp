@@ -75,9 +75,13 @@ void Animator::update() {
     }
 }
 
-void Animator::describe(Describe<Animator>& d) { d.field("clips", &Animator::clips); }
+void Animator::describe(Describe<Animator>& d) {
+    d.field("clips", &Animator::clips);
+}
 
-void ParticleEffect::start() { play(); }
+void ParticleEffect::start() {
+    play();
+}
 
 void ParticleEffect::play() {
     age_ = 0;

@@ -93,8 +93,8 @@ public:
     float lifetime = 0.6f;  // of one particle, seconds
     float speed = 2;
     float gravity = 0;
-    float duration = 0.6f;         // emission time
-    bool loop = false;             // keep emitting while active
+    float duration = 0.6f;          // emission time
+    bool loop = false;              // keep emitting while active
     bool destroy_when_done = true;  // effects made from templates clean up after themselves
 
     void start() override;

@@ -73,7 +73,9 @@ public:
 
 class World {
 public:
-    World() : dir_(fs::temp_directory_path() / ("bf-engine-" + std::to_string(getpid()) + "-" + std::to_string(counter()++))) {
+    World()
+        : dir_(fs::temp_directory_path() /
+               ("bf-engine-" + std::to_string(getpid()) + "-" + std::to_string(counter()++))) {
         fs::create_directories(dir_ / "scenes" / "templates");
         fs::create_directories(dir_ / "assets" / "sprites");
         std::ofstream(dir_ / "assets" / "sprites" / "dot.svg") << "<svg/>";
@@ -97,7 +99,8 @@ public:
                           const std::map<std::string, std::string>& templates = {}) {
         file("scenes/build.json", R"({"scenes": ["main.json"]})");
         file("scenes/main.json", scene);
-        for (auto& [name, text] : templates) file("scenes/templates/" + name + ".json", text);
+        for (auto& [name, text] : templates)
+            file("scenes/templates/" + name + ".json", text);
         library_ = std::make_unique<engine::SceneLibrary>(dir_, registry);
         engine_ = std::make_unique<engine::Engine>(store, log, registry, *library_);
         engine_->load_scene(0);
@@ -117,7 +120,8 @@ public:
         return *o;
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->frame();
+        for (int i = 0; i < n; ++i)
+            engine_->frame();
     }
     engine::SceneLibrary& library() { return *library_; }
 

@@ -1,0 +1,128 @@
+// The UI model headless: rects, hit tests, buttons on release, scrolling, the slider.
+#include <gtest/gtest.h>
+
+#include "world.hpp"
+
+using namespace testing_world;
+using engine::Vec2;
+
+namespace {
+
+const char* kUi = R"({"objects": [
+  {"name": "probe", "components": [{"type": "probe"}]},
+  {"name": "canvas", "components": [{"type": "canvas"}], "children": [
+    {"name": "ok", "components": [
+      {"type": "rect", "anchor_min": [0.5, 1], "anchor_max": [0.5, 1], "pivot": [0.5, 1],
+       "pos": [0, -20], "size": [200, 100]},
+      {"type": "button", "onclick": {"target": "probe", "op": "poke"}}]},
+    {"name": "cover", "active": false, "components": [
+      {"type": "rect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+      {"type": "image", "raycast": true}]},
+    {"name": "bar", "components": [{"type": "rect"},
+      {"type": "slider", "onchanged": {"target": "probe", "op": "poke"}}]},
+    {"name": "list", "components": [{"type": "rect", "size": [200, 300]}, {"type": "scroll"}],
+     "children": [{"name": "content", "components": [
+        {"type": "rect", "anchor_min": [0, 0], "anchor_max": [1, 0], "pivot": [0.5, 0],
+         "size": [0, 0]},
+        {"type": "layout", "cell": [200, 100], "spacing": 0}],
+      "children": [
+        {"name": "row0", "components": [{"type": "rect"}]},
+        {"name": "row1", "components": [{"type": "rect"}]},
+        {"name": "row2", "components": [{"type": "rect"}]},
+        {"name": "row3", "components": [{"type": "rect"}]},
+        {"name": "row4", "components": [{"type": "rect"}]}]}]}
+  ]}
+]})";
+
+struct UiWorld : World {
+    UiWorld() {
+        start(kUi);
+        frames(1);
+    }
+    void press(Vec2 p) {
+        engine().input().set_raw(true, p);
+        frames(1);
+    }
+    void release(Vec2 p) {
+        engine().input().set_raw(false, p);
+        frames(1);
+    }
+    int pokes() { return first<Probe>().value; }
+};
+
+TEST(Ui, AnchorsPivotAndOffsetPlaceTheRect) {
+    UiWorld w;
+    engine::Rect r = w.scene().rect_of(w.named("ok"));
+    EXPECT_EQ(r.x, 260);
+    EXPECT_EQ(r.y, 1280 - 20 - 100);
+    EXPECT_EQ(r.w, 200);
+    EXPECT_EQ(r.h, 100);
+    EXPECT_EQ(w.scene().rect_of(w.named("row2")).y, w.scene().rect_of(w.named("list")).y + 200);
+}
+
+TEST(Ui, AButtonRunsItsOperationOnReleaseOverItOnly) {
+    UiWorld w;
+    Vec2 on = w.scene().rect_of(w.named("ok")).center();
+    w.press(on);
+    EXPECT_EQ(w.pokes(), 0);
+    EXPECT_TRUE(w.scene().pointer_over_widget(on));
+    w.release(on);
+    EXPECT_EQ(w.pokes(), 1);
+    w.press(on);
+    w.release({on.x, 100});  // slid off before letting go
+    EXPECT_EQ(w.pokes(), 1);
+    EXPECT_FALSE(w.scene().pointer_over_widget({10, 10}));
+}
+
+TEST(Ui, APanelOverAButtonTakesThePress) {
+    UiWorld w;
+    w.named("cover").set_active(true);
+    Vec2 on = w.scene().rect_of(w.named("ok")).center();
+    w.press(on);
+    w.release(on);
+    EXPECT_EQ(w.pokes(), 0);
+    EXPECT_TRUE(w.scene().pointer_over_widget({10, 10}));
+}
+
+TEST(Ui, SliderClampsAndNotifiesOnlyOnChange) {
+    UiWorld w;
+    auto* bar = w.named("bar").get<engine::Slider>();
+    bar->set_value(0.5f);
+    bar->set_value(1.5f);
+    EXPECT_EQ(bar->value(), 1.0f);
+    bar->set_value(2.0f);  // still 1: no second notice
+    EXPECT_EQ(w.pokes(), 2);
+}
+
+TEST(Ui, DraggingAScrollViewMovesItsContentWithinBounds) {
+    UiWorld w;
+    engine::Rect list = w.scene().rect_of(w.named("list"));
+    Vec2 start = list.center();
+    w.press(start);
+    for (int i = 1; i <= 10; ++i) {
+        w.engine().input().set_raw(true, {start.x, start.y - 50.0f * i});
+        w.frames(1);
+    }
+    w.release({start.x, start.y - 500});
+    // Five rows of 100 in a window of 300 scroll by at most 200.
+    EXPECT_EQ(w.named("list").get<engine::ScrollView>()->offset, -200);
+    EXPECT_EQ(w.scene().rect_of(w.named("row2")).y, list.y);
+}
+
+TEST(Camera, MapsCanvasPointsToWorldAndBack) {
+    World w;
+    w.start(R"({"objects": [{"name": "cam", "position": [0, 1],
+                             "components": [{"type": "camera", "size": 6.4}]}]})");
+    Vec2 world = w.scene().screen_to_world({360, 640});
+    EXPECT_NEAR(world.x, 0, 1e-5);
+    EXPECT_NEAR(world.y, 1, 1e-5);
+    Vec2 corner = w.scene().screen_to_world({0, 0});
+    EXPECT_NEAR(corner.x, -3.6, 1e-5);
+    EXPECT_NEAR(corner.y, 7.4, 1e-5);
+    Vec2 back = w.scene().world_to_screen({1.25f, -2.5f});
+    Vec2 again = w.scene().screen_to_world(back);
+    EXPECT_NEAR(again.x, 1.25, 1e-5);
+    EXPECT_NEAR(again.y, -2.5, 1e-5);
+}
+
+}  // namespace
