@@ -1,0 +1,29 @@
+#include "menus/powerbuttons.hpp"
+
+#include "core/amount.hpp"
+#include "core/progress.hpp"
+#include "menus/shopmenubuttons.hpp"
+#include "menus/widgets.hpp"
+
+namespace menus {
+
+void powerbuttons::start() {
+    set_text(qtys, std::to_string(store().get_int(core::key(core::keys::powersqty, id))));
+    prices = store().get_int(core::key(core::keys::price, 1));
+    set_text(price, core::power_price(prices));
+    if (auto* image = img.get()) image->image = powerimg;
+}
+
+void powerbuttons::powerbuy() {
+    auto balance = core::read_balance(store());
+    // Strictly more than the price: a balance equal to it is not enough.
+    if (balance && prices < *balance) {
+        core::write_balance(store(), *balance - prices);
+        std::string stock = core::key(core::keys::powersqty, id);
+        store().set_int(stock, store().get_int(stock) + 1);
+        set_text(qtys, std::to_string(store().get_int(stock)));
+    }
+    refresh_shop_coins(scene());
+}
+
+}  // namespace menus

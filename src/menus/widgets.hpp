@@ -1,0 +1,27 @@
+#pragma once
+// Small conveniences the menu screens share: a scene link may be empty (a scene that leaves
+// a label out still works), so every write goes through these.
+
+#include <string>
+
+#include "engine/object.hpp"
+#include "engine/ref.hpp"
+#include "engine/scene.hpp"
+#include "engine/ui.hpp"
+#include "engine/visual.hpp"
+
+namespace menus {
+
+inline void set_text(const engine::Ref<engine::Label>& label, std::string text) {
+    if (auto* l = label.get()) l->text = std::move(text);
+}
+
+inline void set_shown(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (auto* o = object.get()) o->set_active(shown);
+}
+
+inline void set_hint(const engine::Ref<engine::Animator>& hint, bool on) {
+    if (auto* a = hint.get()) a->set_bool("yes", on);
+}
+
+}  // namespace menus
