@@ -3,6 +3,7 @@
 // timed powers, reacts to what it touches and leads to the continue panel or the game over.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/component.hpp"
@@ -99,6 +100,7 @@ private:
     void gameovermenuactive();
     void coinpower();
 
+    engine::Routine countdown(int& seconds, void (*finish)(player&));
     engine::Routine bpowerco();
     engine::Routine ghost();
     engine::Routine frezze();

@@ -1,0 +1,45 @@
+#include "level/handelpowers.hpp"
+
+#include <string>
+
+#include "core/progress.hpp"
+#include "engine/engine.hpp"
+#include "level/player.hpp"
+
+namespace level {
+
+void handelpowers::start() {
+    qty = store().get_int(core::key(core::keys::powersqty, id));
+    show();
+}
+
+void handelpowers::show() {
+    if (engine::Label* l = qtytext.get()) l->text = std::to_string(qty);
+}
+
+void handelpowers::setpowers() {
+    if (qty < 1) return;
+    --qty;
+    store().set_int(core::key(core::keys::powersqty, id), qty);
+    show();
+    player* tank = player::p2(scene());
+    if (!tank) return;
+    switch (id) {
+        case 0:
+            tank->threebulletspw();
+            break;
+        case 1:
+            tank->ghotpw();
+            break;
+        case 2:
+            tank->frezzepw();
+            break;
+        case 3:
+            tank->roundbulletpw();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace level
