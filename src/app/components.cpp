@@ -1,6 +1,19 @@
 #include "app/components.hpp"
 
 #include "engine/registry.hpp"
+#include "level/bullet.hpp"
+#include "level/handelpowers.hpp"
+#include "level/player.hpp"
+#include "level/rounbulletpower.hpp"
+#include "level/ball.hpp"
+#include "level/ballmanger.hpp"
+#include "level/coinandpower.hpp"
+#include "level/destoryer.hpp"
+#include "level/giftball.hpp"
+#include "level/levelhandler.hpp"
+#include "level/platform.hpp"
+#include "level/sky.hpp"
+#include "level/skyhandelar.hpp"
 #include "menus/backgroundholder.hpp"
 #include "menus/backgroundmanger.hpp"
 #include "menus/dailyreward.hpp"
@@ -18,6 +31,19 @@ namespace app {
 
 void register_components(engine::Registry& r) {
     r.add_engine_components();
+    r.add<level::bullet>("bullet");
+    r.add<level::handelpowers>("handelpowers");
+    r.add<level::player>("player");
+    r.add<level::rounbulletpower>("rounbulletpower");
+    r.add<level::ball>("ball");
+    r.add<level::ballmanger>("ballmanger");
+    r.add<level::coinandpower>("coinandpower");
+    r.add<level::destoryer>("destoryer");
+    r.add<level::giftball>("giftball");
+    r.add<level::levelhandler>("levelhandler");
+    r.add<level::platform>("platform");
+    r.add<level::sky>("sky");
+    r.add<level::skyhandelar>("skyhandelar");
     r.add<menus::backgroundholder>("backgroundholder");
     r.add<menus::backgroundmanger>("backgroundmanger");
     r.add<menus::dailyreward>("dailyreward");
