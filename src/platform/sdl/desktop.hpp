@@ -1,0 +1,16 @@
+#pragma once
+// The system clipboard and browser for the services.
+
+#include "services/desktop.hpp"
+
+namespace platform {
+
+class SdlDesktop : public services::Desktop {
+public:
+    void set_clipboard(std::string text) override;
+    // Only web links are handed to the system: a link from a data file must not open local
+    // files or start other programs.
+    bool open_url(const std::string& url) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#include "platform/sdl/images.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+constexpr int kMaxSide = 4096;
+// Textures not drawn for this many frames are freed.
+constexpr unsigned long kKeepFrames = 300;
+
+// The width and height attributes of the root element (or its viewBox).
+bool svg_size(const std::string& bytes, float& w, float& h) {
+    std::smatch m;
+    std::string head = bytes.substr(0, std::min<std::size_t>(bytes.size(), 1024));
+    static const std::regex tag(R"(<svg[^>]*>)");
+    if (!std::regex_search(head, m, tag)) return false;
+    std::string t = m.str();
+    static const std::regex wr(R"(\swidth="([0-9.]+)(px)?")"), hr(R"(\sheight="([0-9.]+)(px)?")");
+    static const std::regex vb(
+        R"(viewBox="\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+))");
+    std::smatch a, b;
+    if (std::regex_search(t, a, wr) && std::regex_search(t, b, hr)) {
+        w = std::stof(a[1]);
+        h = std::stof(b[1]);
+    } else if (std::regex_search(t, a, vb)) {
+        w = std::stof(a[1]);
+        h = std::stof(a[2]);
+    } else {
+        return false;
+    }
+    return w > 0 && h > 0;
+}
+}  // namespace
+
+int size_bucket(float pixels) {
+    int p = std::clamp(static_cast<int>(std::ceil(pixels)), 1, kMaxSide);
+    int step = std::max(4, static_cast<int>(std::bit_floor(static_cast<unsigned>(p))) / 8);
+    return std::min(kMaxSide, (p + step - 1) / step * step);
+}
+
+ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path assets, const engine::Log& log)
+    : renderer_(renderer), assets_(std::move(assets)), log_(log) {}
+
+ImageCache::~ImageCache() {
+    for (auto& [key, e] : textures_)
+        SDL_DestroyTexture(e.texture);
+}
+
+ImageCache::Source& ImageCache::source(const std::string& path) {
+    auto [it, fresh] = sources_.try_emplace(path);
+    Source& s = it->second;
+    if (!fresh) return s;
+    std::ifstream in(assets_ / path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    s.bytes = bytes.str();
+    s.svg = path.size() > 4 && path.substr(path.size() - 4) == ".svg";
+    if (!in || s.bytes.empty()) {
+        s.bad = true;
+        log_.write("assets/" + path + ": cannot be read; drawn as a magenta box");
+    } else if (s.svg && !svg_size(s.bytes, s.width, s.height)) {
+        s.width = s.height = 128;  // nanosvg picks its own size; the ratio comes from it
+    }
+    return s;
+}
+
+SDL_Texture* ImageCache::rasterise(const std::string& path, Source& s, int width) {
+    SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size()));
+    SDL_Surface* surface = s.svg ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_Load_RW(rw, 0);
+    SDL_RWclose(rw);
+    SDL_Texture* t = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    if (surface) {
+        if (!s.svg) {
+            s.width = static_cast<float>(surface->w);
+            s.height = static_cast<float>(surface->h);
+        }
+        SDL_FreeSurface(surface);
+    }
+    if (!t) {
+        s.bad = true;
+        log_.write("assets/" + path + ": cannot be drawn (" + SDL_GetError() +
+                   "); drawn as a magenta box");
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+SDL_Texture* ImageCache::get(const std::string& path, float w, float h) {
+    Source& s = source(path);
+    if (s.bad) return nullptr;
+    // Enough pixels for both sides; a stretched image keeps its own ratio when rasterised.
+    int width = 0;
+    if (s.svg) {
+        float scale = std::max(w / s.width, h / s.height);
+        width = size_bucket(s.width * std::max(scale, 1.0f / s.width));
+    }
+    std::string key = path + '#' + std::to_string(width);
+    auto it = textures_.find(key);
+    if (it == textures_.end()) {
+        SDL_Texture* t = rasterise(path, s, width);
+        if (!t) return nullptr;
+        it = textures_.emplace(key, Entry{t, frame_}).first;
+    }
+    it->second.used = frame_;
+    return it->second.texture;
+}
+
+void ImageCache::end_frame() {
+    ++frame_;
+    if (frame_ % kKeepFrames != 0) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.used > kKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace platform

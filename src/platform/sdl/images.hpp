@@ -1,0 +1,53 @@
+#pragma once
+// Sprite textures. An SVG is rasterised at the pixel size it is drawn at (rounded up to a
+// size bucket, so a pulsing icon does not rasterise every frame) and kept while it is used.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+
+#include "engine/log.hpp"
+
+namespace platform {
+
+// The pixel width an image is rasterised at for a wanted width: steps of about an eighth.
+int size_bucket(float pixels);
+
+class ImageCache {
+public:
+    ImageCache(SDL_Renderer* renderer, std::filesystem::path assets, const engine::Log& log);
+    ~ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
+
+    // A texture covering at least w x h pixels of the image, or null for a missing or
+    // unreadable file (logged once per file).
+    SDL_Texture* get(const std::string& path, float w, float h);
+    // Drops textures that have not been drawn for a while.
+    void end_frame();
+
+private:
+    struct Source {
+        std::string bytes;
+        float width = 0, height = 0;  // intrinsic size
+        bool svg = false;
+        bool bad = false;
+    };
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        unsigned long used = 0;
+    };
+    Source& source(const std::string& path);
+    SDL_Texture* rasterise(const std::string& path, Source& s, int width);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path assets_;
+    const engine::Log& log_;
+    std::unordered_map<std::string, Source> sources_;
+    std::unordered_map<std::string, Entry> textures_;
+    unsigned long frame_ = 0;
+};
+
+}  // namespace platform

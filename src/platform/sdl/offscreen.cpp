@@ -1,0 +1,40 @@
+#include "platform/sdl/offscreen.hpp"
+
+#include <SDL_image.h>
+
+#include <stdexcept>
+
+namespace platform {
+
+Offscreen::Offscreen(const std::filesystem::path& assets, const engine::Log& log) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(engine::kCanvasWidth),
+                                              static_cast<int>(engine::kCanvasHeight), 32,
+                                              SDL_PIXELFORMAT_RGBA32);
+    if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!sdl_) {
+        if (surface_) SDL_FreeSurface(surface_);
+        throw std::runtime_error(std::string("cannot make an offscreen picture: ") +
+                                 SDL_GetError());
+    }
+    renderer_ = std::make_unique<Renderer>(sdl_, assets, log);
+}
+
+Offscreen::~Offscreen() {
+    renderer_.reset();
+    SDL_DestroyRenderer(sdl_);
+    SDL_FreeSurface(surface_);
+}
+
+void Offscreen::draw(const engine::Scene& scene, const services::Overlay& overlay) {
+    renderer_->draw(scene, overlay,
+                    Letterbox::fit(static_cast<int>(engine::kCanvasWidth),
+                                   static_cast<int>(engine::kCanvasHeight)));
+    SDL_RenderPresent(sdl_);
+}
+
+void Offscreen::save_png(const std::string& file) const {
+    if (IMG_SavePNG(surface_, file.c_str()) != 0)
+        throw std::runtime_error(file + ": cannot write the picture (" + IMG_GetError() + ")");
+}
+
+}  // namespace platform

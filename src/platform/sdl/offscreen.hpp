@@ -1,0 +1,32 @@
+#pragma once
+// A 720 x 1280 picture of the game drawn by the software renderer into memory: screenshots
+// without a display, and the render benchmark.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/renderer.hpp"
+
+namespace platform {
+
+class Offscreen {
+public:
+    Offscreen(const std::filesystem::path& assets, const engine::Log& log);
+    ~Offscreen();
+    Offscreen(const Offscreen&) = delete;
+    Offscreen& operator=(const Offscreen&) = delete;
+
+    void draw(const engine::Scene& scene, const services::Overlay& overlay);
+    // Throws std::runtime_error naming the file when it cannot be written.
+    void save_png(const std::string& file) const;
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace platform

@@ -1,0 +1,402 @@
+#include "platform/sdl/renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/visual.hpp"
+#include "platform/sdl/particles.hpp"
+
+namespace platform {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+
+constexpr Color kMagenta{1, 0, 1, 1};
+constexpr int kParticleOrder = 50;
+// A pressed button sinks a little and darkens.
+constexpr float kPressedScale = 0.94f, kPressedShade = 0.78f;
+constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr Color kInk{0.11f, 0.14f, 0.25f, 1};
+
+Uint8 byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+Color shade(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+// Where the animators on an object and its parents put it: each one moves and scales its
+// subtree about its own place.
+struct WorldVisual {
+    Vec2 position;
+    float scale = 1;
+};
+WorldVisual world_visual(const GameObject& o) {
+    WorldVisual v{o.position(), 1};
+    for (const GameObject* a = &o; a; a = a->parent())
+        if (auto* an = a->get<engine::Animator>()) {
+            Vec2 pa = a->position();
+            v.position = pa + an->visual_offset() + (v.position - pa) * an->visual_scale();
+            v.scale *= an->visual_scale();
+        }
+    return v;
+}
+
+struct DrawItem {
+    int order;
+    std::uint32_t serial;
+    const engine::Component* c;
+};
+
+engine::Rect scaled(const engine::Rect& r, Vec2 pivot, Vec2 offset, float s) {
+    return {pivot.x + (r.x - pivot.x) * s + offset.x, pivot.y + (r.y - pivot.y) * s + offset.y,
+            r.w * s, r.h * s};
+}
+
+engine::Rect intersect(const engine::Rect& a, const engine::Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, const std::filesystem::path& assets,
+                   const engine::Log& log)
+    : sdl_(renderer), images_(renderer, assets, log), texts_(renderer, log) {
+    white_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const Uint32 pixel = 0xFFFFFFFF;
+    SDL_UpdateTexture(white_, nullptr, &pixel, 4);
+    SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+    SDL_DestroyTexture(white_);
+}
+
+void Renderer::draw(const engine::Scene& scene, const services::Overlay& overlay,
+                    const Letterbox& box) {
+    box_ = box;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    const engine::Camera* cam = scene.main_camera();
+    fill(canvas_quad(0, 0, engine::kCanvasWidth, engine::kCanvasHeight),
+         cam ? cam->background : Color{0, 0, 0, 1});
+    // Nothing is drawn on the bars: a sprite reaching past the canvas stops at its edge.
+    SDL_Rect canvas{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
+                    static_cast<int>(std::lround(box.width())),
+                    static_cast<int>(std::lround(box.height()))};
+    SDL_RenderSetClipRect(sdl_, &canvas);
+    draw_world(scene);
+    draw_ui(scene);
+    SDL_RenderSetClipRect(sdl_, &canvas);
+    draw_overlay(overlay);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    images_.end_frame();
+    texts_.end_frame();
+}
+
+Vec2 Renderer::world_to_pixel(Vec2 w) const {
+    Vec2 canvas{(w.x - view_center_.x) * canvas_per_unit_ + engine::kCanvasWidth / 2,
+                engine::kCanvasHeight / 2 - (w.y - view_center_.y) * canvas_per_unit_};
+    return box_.to_pixel(canvas);
+}
+
+void Renderer::draw_world(const engine::Scene& scene) {
+    const engine::Camera* cam = scene.main_camera();
+    float half_height = cam && cam->size > 0 ? cam->size : 5.0f;
+    // The camera's own animator (the field's shake) moves the whole view.
+    view_center_ = cam ? world_visual(cam->object()).position : Vec2{};
+    canvas_per_unit_ = engine::kCanvasHeight / (2 * half_height);
+
+    std::vector<DrawItem> items;
+    scene.for_each_object([&](const GameObject& o) {
+        if (!o.active_in_hierarchy()) return;
+        for (auto& c : o.components()) {
+            if (!c) continue;
+            if (auto* s = dynamic_cast<const engine::Sprite*>(c.get()))
+                items.push_back({s->order, o.id().serial, s});
+            else if (auto* l = dynamic_cast<const engine::WorldLabel*>(c.get()))
+                items.push_back({l->order, o.id().serial, l});
+            else if (dynamic_cast<const engine::ParticleEffect*>(c.get()))
+                items.push_back({kParticleOrder, o.id().serial, c.get()});
+        }
+    });
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.order != b.order ? a.order < b.order : a.serial < b.serial;
+    });
+
+    const float px_per_unit = canvas_per_unit_ * box_.scale;
+    for (const DrawItem& item : items) {
+        const GameObject& o = item.c->object();
+        WorldVisual v = world_visual(o);
+        Vec2 scale = o.world_scale();
+        if (auto* s = dynamic_cast<const engine::Sprite*>(item.c)) {
+            engine::Quat r = o.rotation();
+            Quad q;
+            q.center = world_to_pixel(v.position);
+            q.w = s->size.x * std::fabs(scale.x) * v.scale * px_per_unit;
+            q.h = s->size.y * std::fabs(scale.y) * v.scale * px_per_unit;
+            q.degrees = -r.screen_degrees();
+            // A mirroring rotation is a vertical flip followed by its screen angle.
+            q.flip_x = scale.x < 0;
+            q.flip_y = (scale.y < 0) != r.mirrors();
+            if (s->image.path.empty())
+                fill(q, s->color);
+            else
+                image(s->image.path, q, s->color);
+        } else if (auto* l = dynamic_cast<const engine::WorldLabel*>(item.c)) {
+            float px = l->size * std::fabs(scale.y) * v.scale * px_per_unit;
+            Vec2 at = world_to_pixel(v.position);
+            text(l->text, at, engine::Align::center, px, l->color,
+                 l->outline.a > 0 ? std::max(1.0f, px * 0.09f) : 0, l->outline, 0);
+        } else if (auto* e = dynamic_cast<const engine::ParticleEffect*>(item.c)) {
+            for (const Particle& p : particles_at(*e, v.position)) {
+                Quad q;
+                q.center = world_to_pixel(p.position);
+                q.w = q.h = p.size * std::fabs(scale.x) * px_per_unit;
+                Color c = e->color;
+                c.a *= p.alpha;
+                if (e->image.path.empty())
+                    fill(q, c);
+                else
+                    image(e->image.path, q, c);
+            }
+        }
+    }
+}
+
+void Renderer::draw_ui(const engine::Scene& scene) {
+    const SDL_Rect canvas{
+        static_cast<int>(std::lround(box_.x)), static_cast<int>(std::lround(box_.y)),
+        static_cast<int>(std::lround(box_.width())), static_cast<int>(std::lround(box_.height()))};
+    for (const GameObject* o : scene.ui_draw_order()) {
+        auto* img = o->get<engine::UiImage>();
+        auto* label = o->get<engine::Label>();
+        auto* slider = o->get<engine::Slider>();
+        const GameObject* parent = o->parent();
+        const engine::Slider* fill_of =
+            parent && parent->child(0) == o ? parent->get<engine::Slider>() : nullptr;
+        if (!img && !label && !slider) continue;
+
+        // Animators and pressed buttons on the widget or above it move and scale its rect.
+        engine::Rect r = scene.rect_of(*o);
+        float k = 1, dark = 1;
+        for (const GameObject* a = o; a; a = a->parent()) {
+            auto* an = a->get<engine::Animator>();
+            auto* b = a->get<engine::Button>();
+            bool sunk = b && b->pressed();
+            if (!an && !sunk) continue;
+            Vec2 pivot = scene.rect_of(*a).center();
+            if (an) {
+                r = scaled(r, pivot, an->visual_offset(), an->visual_scale());
+                k *= an->visual_scale();
+            }
+            if (sunk) {
+                r = scaled(r, pivot, {}, kPressedScale);
+                k *= kPressedScale;
+                dark *= kPressedShade;
+            }
+        }
+        // Scroll views show only what lies inside them.
+        engine::Rect clip{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
+        for (const GameObject* a = parent; a; a = a->parent())
+            if (a->get<engine::ScrollView>()) clip = intersect(clip, scene.rect_of(*a));
+        // A slider's fill shows its value as the covered share of its width.
+        if (fill_of) clip = intersect(clip, {r.x, r.y, r.w * fill_of->value(), r.h});
+        if (clip.w <= 0 || clip.h <= 0) continue;
+        Quad c = canvas_quad(clip.x, clip.y, clip.w, clip.h);
+        SDL_Rect pixels{static_cast<int>(std::floor(c.center.x - c.w / 2)),
+                        static_cast<int>(std::floor(c.center.y - c.h / 2)),
+                        static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h))};
+        SDL_Rect clipped;
+        SDL_IntersectRect(&pixels, &canvas, &clipped);
+        SDL_RenderSetClipRect(sdl_, &clipped);
+
+        if (img) {
+            Color tint = shade(img->color, dark);
+            if (img->image.path.empty())
+                fill(canvas_quad(r.x, r.y, r.w, r.h), tint);
+            else
+                canvas_image(img->image.path, r.x, r.y, r.w, r.h, tint);
+        }
+        if (slider && o->child_count() == 0) {
+            SDL_RenderSetClipRect(sdl_, nullptr);
+            engine::Rect shown = intersect(clip, {r.x, r.y, r.w * slider->value(), r.h});
+            if (shown.w > 0) {
+                Quad sc = canvas_quad(shown.x, shown.y, shown.w, shown.h);
+                SDL_Rect sp{static_cast<int>(sc.center.x - sc.w / 2),
+                            static_cast<int>(sc.center.y - sc.h / 2),
+                            static_cast<int>(std::ceil(sc.w)), static_cast<int>(std::ceil(sc.h))};
+                SDL_IntersectRect(&sp, &canvas, &clipped);
+                SDL_RenderSetClipRect(sdl_, &clipped);
+                canvas_image("sprites/ui/bar_fill.svg", r.x, r.y, r.w, r.h, shade({}, dark));
+            }
+        }
+        if (label) {
+            float px = label->font_size * k * box_.scale;
+            float outline = label->outline.a > 0 ? label->outline_width * k * box_.scale : 0;
+            Vec2 at = box_.to_pixel({label->align == engine::Align::left    ? r.x
+                                     : label->align == engine::Align::right ? r.x + r.w
+                                                                            : r.x + r.w / 2,
+                                     r.y + r.h / 2});
+            text(label->text, at, label->align, px, shade(label->color, dark), outline,
+                 label->outline, r.w * box_.scale);
+        }
+    }
+}
+
+void Renderer::draw_overlay(const services::Overlay& overlay) {
+    using engine::Align;
+    if (auto b = overlay.banner()) {
+        const auto& r = b->rect;
+        canvas_image("sprites/ui/banner_back.svg", r.x, r.y, r.w, r.h);
+        float icon = r.h * 0.8f;
+        canvas_image(b->promo.sprite, r.x + r.h * 0.15f, r.y + r.h * 0.1f, icon, icon);
+        canvas_text(b->promo.text, r.x + r.h, r.y, r.w - r.h * 1.1f, r.h, r.h * 0.3f, {1, 1, 1, 1});
+    }
+    if (const auto& lb = overlay.leaderboard()) {
+        fill(canvas_quad(0, 0, engine::kCanvasWidth, engine::kCanvasHeight), kDim);
+        const auto& r = lb->rect;
+        canvas_image("sprites/ui/panel.svg", r.x, r.y, r.w, r.h);
+        canvas_text(lb->title, r.x, r.y + 20, r.w, 80, 44, kInk);
+        float row_h = std::min(64.0f, (r.h - 160) / 10);
+        for (std::size_t i = 0; i < lb->rows.size(); ++i) {
+            const auto& row = lb->rows[i];
+            float y = r.y + 110 + row_h * static_cast<float>(i);
+            canvas_text(std::to_string(row.rank) + ".", r.x + 40, y, 80, row_h, 32, kInk,
+                        Align::left);
+            canvas_text(std::to_string(row.score), r.x + 120, y, r.w - 400, row_h, 32, kInk,
+                        Align::left);
+            canvas_text(row.date, r.x + r.w - 280, y, 240, row_h, 26, shade(kInk, 1.8f),
+                        Align::right);
+        }
+        if (lb->rows.empty()) canvas_text("-", r.x, r.y + r.h / 2 - 40, r.w, 80, 40, kInk);
+        canvas_image("sprites/ui/close.svg", lb->close.x, lb->close.y, lb->close.w, lb->close.h);
+    }
+    auto card = [&](const services::Rect& r, const services::Promo& promo) {
+        fill(canvas_quad(0, 0, engine::kCanvasWidth, engine::kCanvasHeight), kDim);
+        canvas_image("sprites/ui/ad_card.svg", r.x, r.y, r.w, r.h);
+        float icon = std::min(r.w, r.h) * 0.45f;
+        canvas_image(promo.sprite, r.x + (r.w - icon) / 2, r.y + r.h * 0.18f, icon, icon);
+        canvas_text(promo.text, r.x + 30, r.y + r.h * 0.62f, r.w - 60, r.h * 0.2f, 40, kInk);
+    };
+    if (const auto& i = overlay.interstitial()) {
+        card(i->rect, i->promo);
+        if (i->close_visible)
+            canvas_image("sprites/ui/close.svg", i->close.x, i->close.y, i->close.w, i->close.h);
+    }
+    if (const auto& rw = overlay.rewarded()) {
+        card(rw->rect, rw->promo);
+        canvas_text(rw->countdown, rw->rect.x, rw->rect.y + rw->rect.h * 0.84f, rw->rect.w,
+                    rw->rect.h * 0.12f, 36, kInk);
+        canvas_image("sprites/ui/close.svg", rw->close.x, rw->close.y, rw->close.w, rw->close.h);
+    }
+    if (const auto& t = overlay.toast()) {
+        const auto& r = t->rect;
+        canvas_image("sprites/ui/panel_dark.svg", r.x, r.y, r.w, r.h);
+        canvas_text(t->text, r.x + 16, r.y, r.w - 32, r.h, std::min(34.0f, r.h * 0.45f),
+                    {1, 1, 1, 1});
+    }
+}
+
+Renderer::Quad Renderer::canvas_quad(float x, float y, float w, float h) const {
+    Quad q;
+    q.center = box_.to_pixel({x + w / 2, y + h / 2});
+    q.w = w * box_.scale;
+    q.h = h * box_.scale;
+    return q;
+}
+
+void Renderer::canvas_image(const std::string& path, float x, float y, float w, float h,
+                            Color tint) {
+    if (!path.empty()) image(path, canvas_quad(x, y, w, h), tint);
+}
+
+void Renderer::canvas_text(const std::string& s, float x, float y, float w, float h, float size,
+                           Color color, engine::Align align) {
+    float ax = align == engine::Align::left ? x : align == engine::Align::right ? x + w : x + w / 2;
+    text(s, box_.to_pixel({ax, y + h / 2}), align, size * box_.scale, color, 0, {}, w * box_.scale);
+}
+
+void Renderer::image(const std::string& path, const Quad& q, Color tint) {
+    if (q.w < 0.5f || q.h < 0.5f || tint.a <= 0) return;
+    if (SDL_Texture* t = images_.get(path, q.w, q.h)) {
+        texture(t, q, tint);
+        return;
+    }
+    // Never a crash for a broken asset: a box that cannot be missed (the cache logged it).
+    SDL_FRect box{q.center.x - q.w / 2, q.center.y - q.h / 2, q.w, q.h};
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, byte(kMagenta.r), byte(kMagenta.g), byte(kMagenta.b), 255);
+    SDL_RenderFillRectF(sdl_, &box);
+}
+
+void Renderer::fill(const Quad& q, Color tint) {
+    if (tint.a > 0) texture(white_, q, tint);
+}
+
+void Renderer::texture(SDL_Texture* t, const Quad& q, Color tint) {
+    const bool turned = std::fabs(q.degrees) > 0.05f && std::fabs(q.degrees) < 359.95f;
+    if (!turned && !q.flip_x && !q.flip_y) {
+        // The plain copy is the fast path of every renderer, the software one above all.
+        SDL_SetTextureColorMod(t, byte(tint.r), byte(tint.g), byte(tint.b));
+        SDL_SetTextureAlphaMod(t, byte(tint.a));
+        SDL_FRect dst{q.center.x - q.w / 2, q.center.y - q.h / 2, q.w, q.h};
+        SDL_RenderCopyF(sdl_, t, nullptr, &dst);
+        return;
+    }
+    // Turned or flipped: two triangles, which every renderer draws without a temporary copy.
+    float a = engine::radians(q.degrees), cs = std::cos(a), sn = std::sin(a);
+    SDL_Color c{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
+    const float hx = q.w / 2, hy = q.h / 2;
+    const float corner[4][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        float x = corner[i][0], y = corner[i][1];
+        v[i].position = {q.center.x + x * cs - y * sn, q.center.y + x * sn + y * cs};
+        v[i].color = c;
+        float u = uv[i][0], w = uv[i][1];
+        v[i].tex_coord = {q.flip_x ? 1 - u : u, q.flip_y ? 1 - w : w};
+    }
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl_, t, v, 4, kIndices, 6);
+}
+
+void Renderer::text(const std::string& s, Vec2 anchor, engine::Align align, float px, Color color,
+                    float outline_px, Color outline, float wrap_px) {
+    if (s.empty() || px < 2 || color.a <= 0) return;
+    TextStyle style;
+    style.px = static_cast<int>(std::lround(px));
+    style.outline_px = static_cast<int>(std::lround(outline_px));
+    style.wrap_px = wrap_px > 0 ? static_cast<int>(wrap_px) : 0;
+    style.align = align;
+    const TextImage* ti = texts_.get(s, style);
+    if (!ti) return;
+    float x = align == engine::Align::left    ? anchor.x
+              : align == engine::Align::right ? anchor.x - static_cast<float>(ti->w)
+                                              : anchor.x - static_cast<float>(ti->w) / 2;
+    float y = anchor.y - static_cast<float>(ti->h) / 2;
+    auto copy = [&](SDL_Texture* t, float dx, float dy, Color tint) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        SDL_SetTextureColorMod(t, byte(tint.r), byte(tint.g), byte(tint.b));
+        SDL_SetTextureAlphaMod(t, byte(tint.a));
+        SDL_FRect dst{dx, dy, static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderCopyF(sdl_, t, nullptr, &dst);
+    };
+    if (ti->outline) {
+        Color o = outline;
+        o.a *= color.a;
+        float off = static_cast<float>(ti->outline_px);
+        copy(ti->outline, x - off, y - off, o);
+    }
+    copy(ti->fill, x, y, color);
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+// Draws one frame of the engine's state: the world through the main camera, the UI canvas,
+// then the services' overlay on top. Reads the scene, never changes it.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/scene.hpp"
+#include "platform/sdl/images.hpp"
+#include "platform/sdl/letterbox.hpp"
+#include "platform/sdl/text.hpp"
+#include "services/overlay.hpp"
+
+namespace platform {
+
+class Renderer {
+public:
+    Renderer(SDL_Renderer* renderer, const std::filesystem::path& assets, const engine::Log& log);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the output and draws the frame into the letterbox; does not present.
+    void draw(const engine::Scene& scene, const services::Overlay& overlay, const Letterbox& box);
+
+private:
+    struct Quad {
+        engine::Vec2 center;  // output pixels
+        float w = 0, h = 0;   // output pixels
+        float degrees = 0;    // clockwise on screen
+        bool flip_x = false, flip_y = false;
+    };
+    void draw_world(const engine::Scene& scene);
+    void draw_ui(const engine::Scene& scene);
+    void draw_overlay(const services::Overlay& overlay);
+
+    void image(const std::string& path, const Quad& q, engine::Color tint);
+    void fill(const Quad& q, engine::Color tint);
+    void texture(SDL_Texture* t, const Quad& q, engine::Color tint);
+    void text(const std::string& s, engine::Vec2 anchor, engine::Align align, float px,
+              engine::Color color, float outline_px, engine::Color outline, float wrap_px);
+    // Canvas rects of the overlay and UI, in output pixels.
+    Quad canvas_quad(float x, float y, float w, float h) const;
+    void canvas_image(const std::string& path, float x, float y, float w, float h,
+                      engine::Color tint = {});
+    void canvas_text(const std::string& s, float x, float y, float w, float h, float size,
+                     engine::Color color, engine::Align align = engine::Align::center);
+
+    SDL_Renderer* sdl_;
+    ImageCache images_;
+    TextCache texts_;
+    SDL_Texture* white_ = nullptr;  // 1 x 1, for plain fills
+    Letterbox box_;
+    // The world camera of this frame.
+    engine::Vec2 view_center_;
+    float canvas_per_unit_ = 1;
+
+    engine::Vec2 world_to_pixel(engine::Vec2 w) const;
+};
+
+}  // namespace platform

@@ -1,0 +1,309 @@
+#include "platform/sdl/session.hpp"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
+
+#include "engine/engine.hpp"
+
+namespace platform {
+
+namespace {
+constexpr const char* kButtonSound = "sounds/button.wav";
+
+// Thrown through the console when the window closes mid-script; not an error of the script.
+struct WindowClosed {};
+
+std::string sdl_error(const std::string& what) {
+    return what + ": " + SDL_GetError();
+}
+
+app::Options prepared(app::Options o) {
+    // The player's progress lives in the per-user folder unless a store file is given.
+    if (!o.store) o.store = (pref_dir() / "progress.db").string();
+    // A recording always knows its seed, so its replay draws the same numbers.
+    if (o.record && !o.seed_given) {
+        o.seed =
+            static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        o.seed_given = true;
+    }
+    return o;
+}
+
+// The window must show on some display; a place saved on a screen that is gone is dropped.
+bool on_a_display(int x, int y) {
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        SDL_Point p{x + 40, y + 40};
+        if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&p, &r)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+SdlLibraries::SdlLibraries(Uint32 subsystems) {
+    if (SDL_Init(subsystems) != 0) throw std::runtime_error(sdl_error("cannot start SDL"));
+    if (TTF_Init() != 0) {
+        SDL_Quit();
+        throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    }
+    IMG_Init(IMG_INIT_PNG);
+}
+
+SdlLibraries::~SdlLibraries() {
+    IMG_Quit();
+    TTF_Quit();
+    SDL_Quit();
+}
+
+std::filesystem::path pref_dir() {
+    char* p = SDL_GetPrefPath("bouncefire", "bouncefire");
+    if (!p) return std::filesystem::current_path();
+    std::filesystem::path dir(p);
+    SDL_free(p);
+    return dir;
+}
+
+Session::Session(app::Options options)
+    : options_(prepared(std::move(options))),
+      sdl_((SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"),
+            SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0"), SDL_INIT_VIDEO | SDL_INIT_EVENTS)),
+      prefs_file_(pref_dir() / "window.json") {
+    game_ = std::make_unique<app::Game>(options_, &desktop_);
+    engine::Log& log = game_->log();
+    prefs_ = WindowPrefs::load(prefs_file_, log);
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (prefs_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (prefs_.x && prefs_.y && on_a_display(*prefs_.x, *prefs_.y)) {
+        x = *prefs_.x;
+        y = *prefs_.y;
+    }
+    window_ = SDL_CreateWindow("Bouncefire", x, y, prefs_.width, prefs_.height, flags);
+    if (!window_) throw std::runtime_error(sdl_error("cannot open the window"));
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_renderer_) sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_renderer_) throw std::runtime_error(sdl_error("cannot draw in the window"));
+
+    auto assets = app::data_dir(options_) / "assets";
+    renderer_ = std::make_unique<Renderer>(sdl_renderer_, assets, log);
+    audio_ = std::make_unique<Audio>(assets, log);
+    audio_->set_muted(prefs_.muted);
+
+    if (options_.record) {
+        record_.open(*options_.record, std::ios::trunc);
+        if (!record_) throw std::runtime_error(*options_.record + ": cannot write the recording");
+    }
+    console_ = std::make_unique<app::Console>(*game_, std::cout);
+    console_->add_command("screenshot", [this](const auto& w) { screenshot(w); });
+    script_ = std::make_unique<InputScript>(*console_, game_->engine(),
+                                            options_.record ? &record_ : nullptr);
+    router_ =
+        std::make_unique<PointerRouter>(*script_, game_->engine(), game_->services().overlay());
+}
+
+Session::~Session() {
+    script_->finish();
+    prefs_.save(prefs_file_, game_->log());
+    game_->store().flush();
+    offscreen_.reset();
+    renderer_.reset();
+    if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+int Session::run() {
+    if (!options_.script) {
+        begin();
+        while (step()) {
+        }
+        return 0;
+    }
+    console_->frame_hook = [this] {
+        poll(false);
+        if (closed_) throw WindowClosed{};
+        after_frame();
+    };
+    try {
+        if (*options_.script == "-") return console_->run(std::cin, "-", std::cerr);
+        std::ifstream in(*options_.script);
+        if (!in) throw std::runtime_error(*options_.script + ": cannot read the script");
+        return console_->run(in, *options_.script, std::cerr);
+    } catch (const WindowClosed&) {
+        return 0;
+    }
+}
+
+void Session::begin() {
+    script_->begin(options_.seed, game_->engine().calendar().today().iso());
+}
+
+bool Session::step() {
+    poll(true);
+    if (closed_) return false;
+    router_->before_frame();
+    game_->frame();
+    script_->after_frame();
+    after_frame();
+    return true;
+}
+
+void Session::poll(bool interactive) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        handle(e, interactive);
+}
+
+engine::Vec2 Session::canvas_point(float wx, float wy) const {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(sdl_renderer_, &pw, &ph);
+    // Window points to output pixels (they differ on high-DPI screens), then into the canvas.
+    engine::Vec2 pixel{wx * static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
+                       wy * static_cast<float>(ph) / static_cast<float>(std::max(1, wh))};
+    return Letterbox::fit(pw, ph).to_canvas(pixel);
+}
+
+void Session::handle(const SDL_Event& e, bool interactive) {
+    switch (e.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            return;
+        case SDL_APP_WILLENTERBACKGROUND:
+            game_->store().flush();
+            if (interactive) router_->pause();
+            return;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+                        SDL_GetWindowSize(window_, &prefs_.width, &prefs_.height);
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+                        prefs_.x = e.window.data1;
+                        prefs_.y = e.window.data2;
+                    }
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    game_->store().flush();
+                    if (interactive) router_->pause();
+                    break;
+                default:
+                    break;
+            }
+            return;
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) return;
+            SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_F11 ||
+                ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+                toggle_fullscreen();
+            } else if (k == SDLK_m) {
+                audio_->set_muted(!audio_->muted());
+                prefs_.muted = audio_->muted();
+                prefs_.save(prefs_file_, game_->log());
+            } else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+                if (interactive) router_->back();
+            }
+            return;
+        }
+        default:
+            break;
+    }
+    if (!interactive) return;
+    switch (e.type) {
+        // Mouse events SDL made from a touch are dropped: the finger events carry it.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                !finger_)
+                router_->down(
+                    canvas_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                !finger_)
+                router_->up();
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_)
+                router_->motion(
+                    canvas_point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            engine::Vec2 at = canvas_point(e.tfinger.x * static_cast<float>(ww),
+                                           e.tfinger.y * static_cast<float>(wh));
+            // The first finger down is the pointer until it lifts; others are ignored.
+            if (e.type == SDL_FINGERDOWN && !finger_) {
+                finger_ = e.tfinger.fingerId;
+                router_->down(at);
+            } else if (finger_ && *finger_ == e.tfinger.fingerId) {
+                if (e.type == SDL_FINGERMOTION) {
+                    router_->motion(at);
+                } else if (e.type == SDL_FINGERUP) {
+                    router_->motion(at);
+                    router_->up();
+                    finger_.reset();
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Session::after_frame() {
+    engine::Engine& eng = game_->engine();
+    // A button let go over itself clicks; the scene it loaded may already be another.
+    const engine::Pointer& p = eng.input().pointer();
+    if (p.up && pressed_button_ && pressed_button_->contains(p.screen))
+        eng.sounds().push_back({kButtonSound, 1, {}});
+    pressed_button_.reset();
+    for (const engine::GameObject* o : eng.scene().ui_draw_order())
+        if (auto* b = o->get<engine::Button>(); b && b->pressed())
+            pressed_button_ = eng.scene().rect_of(*o);
+    audio_->play(eng.sounds());
+    eng.sounds().clear();
+
+    int pw = 1, ph = 1;
+    SDL_GetRendererOutputSize(sdl_renderer_, &pw, &ph);
+    renderer_->draw(eng.scene(), game_->services().overlay(), Letterbox::fit(pw, ph));
+    SDL_RenderPresent(sdl_renderer_);
+
+    if (!paced_) return;
+    // The cap: at most --fps frames a second, on top of the display's vsync.
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 period = freq / static_cast<Uint64>(options_.fps);
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (next_frame_ == 0 || now > next_frame_ + period) next_frame_ = now;
+    next_frame_ += period;
+    if (now < next_frame_) SDL_Delay(static_cast<Uint32>((next_frame_ - now) * 1000 / freq));
+}
+
+void Session::toggle_fullscreen() {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    prefs_.fullscreen = !full;
+}
+
+void Session::screenshot(const std::vector<std::string>& words) {
+    if (words.size() != 2) throw app::ConsoleError("expected: screenshot FILE");
+    if (!offscreen_)
+        offscreen_ = std::make_unique<Offscreen>(app::data_dir(options_) / "assets", game_->log());
+    offscreen_->draw(game_->engine().scene(), game_->services().overlay());
+    offscreen_->save_png(words[1]);
+}
+
+}  // namespace platform

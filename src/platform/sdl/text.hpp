@@ -1,0 +1,64 @@
+#pragma once
+// Text with SDL2_ttf. The font file is DejaVu Sans Bold unless the BOUNCEFIRE_FONT
+// environment variable names another TrueType file. Each distinct text is rendered once, in
+// white, and tinted when drawn; the outline is a second, thicker white texture.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "engine/log.hpp"
+#include "engine/ui.hpp"
+
+namespace platform {
+
+inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+inline constexpr const char* kFontSetting = "BOUNCEFIRE_FONT";
+
+struct TextStyle {
+    int px = 16;         // font size in output pixels
+    int outline_px = 0;  // 0: no outline
+    int wrap_px = 0;     // 0: lines break only at '\n'
+    engine::Align align = engine::Align::center;
+};
+
+struct TextImage {
+    SDL_Texture* fill = nullptr;
+    SDL_Texture* outline = nullptr;  // larger by outline_px on every side
+    int w = 0, h = 0;                // of the fill
+    int outline_px = 0;
+};
+
+class TextCache {
+public:
+    TextCache(SDL_Renderer* renderer, const engine::Log& log);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // Null for empty text or when no font could be opened (logged once).
+    const TextImage* get(const std::string& text, const TextStyle& style);
+    void end_frame();
+
+private:
+    TTF_Font* font(int px, int outline_px);
+    SDL_Texture* render(TTF_Font* f, const std::string& text, const TextStyle& style, int& w,
+                        int& h);
+
+    struct Entry {
+        TextImage image;
+        unsigned long used = 0;
+    };
+    SDL_Renderer* renderer_;
+    const engine::Log& log_;
+    std::string font_path_;
+    bool font_failed_ = false;
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, Entry> texts_;
+    unsigned long frame_ = 0;
+};
+
+}  // namespace platform

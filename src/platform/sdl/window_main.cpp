@@ -1,0 +1,49 @@
+#include "platform/sdl/window_main.hpp"
+
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/console.hpp"
+#include "app/game.hpp"
+#include "engine/engine.hpp"
+#include "platform/sdl/offscreen.hpp"
+#include "platform/sdl/session.hpp"
+
+namespace platform {
+
+namespace {
+
+// Runs the script with fixed frames and no display, then draws the next frame to a file.
+int run_screenshot(const app::Options& options) {
+    SdlLibraries sdl(0);
+    app::Game game(options);
+    app::Console console(game, std::cout);
+    int status = 0;
+    if (options.script) {
+        if (*options.script == "-") {
+            status = console.run(std::cin, "-", std::cerr);
+        } else {
+            std::ifstream in(*options.script);
+            if (!in) throw std::runtime_error(*options.script + ": cannot read the script");
+            status = console.run(in, *options.script, std::cerr);
+        }
+    }
+    if (status != 0) return status;
+    if (game.engine().scene_index() < 0) game.engine().load_scene(0);
+    game.frame();
+    Offscreen picture(app::data_dir(options) / "assets", game.log());
+    picture.draw(game.engine().scene(), game.services().overlay());
+    picture.save_png(*options.screenshot);
+    return 0;
+}
+
+}  // namespace
+
+int run_window(const app::Options& options) {
+    if (options.screenshot) return run_screenshot(options);
+    Session session(options);
+    return session.run();
+}
+
+}  // namespace platform

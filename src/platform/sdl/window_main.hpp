@@ -1,0 +1,12 @@
+#pragma once
+// The desktop game: a window, or with --screenshot one picture drawn without a display.
+
+#include "app/options.hpp"
+
+namespace platform {
+
+// Returns the exit status; throws std::runtime_error with one plain message when the window
+// or the game cannot start.
+int run_window(const app::Options& options);
+
+}  // namespace platform
