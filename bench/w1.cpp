@@ -1,0 +1,600 @@
+// The W1 "heavy fire" workload, and a heavier sensor load, each run twice in this binary: as a
+// bare Box2D loop and on our engine layer. Prints both frame rates and their ratio.
+//
+//   w1 [--workload w1|heavy|all] [--only bare|engine] [--runs N]
+//
+// Runs of the two variants are interleaved (bare, engine, bare, ...) and the medians printed.
+// --only runs one variant, so that /usr/bin/time -v shows its peak resident memory.
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "engine/library.hpp"
+#include "engine/memory_store.hpp"
+
+namespace {
+
+using engine::Vec2;
+
+// ---- the workload, shared by both variants -------------------------------------------------
+
+constexpr int kFrames = 3600;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kLeft = -2.45f, kRight = 2.45f, kFloor = -3.8f, kCeiling = 6.0f;
+constexpr float kBallRadius = 0.5f, kBulletRadius = 0.08f;
+constexpr int kBallSlots = 12;
+constexpr int kHitsToDie = 40;
+constexpr std::uint16_t kBallCategory = 1, kBulletCategory = 2;
+
+// Park-Miller "minimal standard" with multiplier 48271.
+class ParkMiller {
+public:
+    double next() {
+        s_ = s_ * 48271 % 2147483647;
+        return static_cast<double>(s_) / 2147483647.0;
+    }
+
+private:
+    std::uint64_t s_ = 20240601;
+};
+
+struct Launch {
+    Vec2 position, velocity;
+};
+
+// The draws are separate statements: their order is part of the workload.
+Launch first_ball(ParkMiller& r) {
+    double x = -1.95 + 3.9 * r.next();
+    double y = -1 + 5 * r.next();
+    double vx = -1.5 + 3 * r.next();
+    return {{static_cast<float>(x), static_cast<float>(y)}, {static_cast<float>(vx), 0}};
+}
+
+Launch respawned_ball(ParkMiller& r) {
+    double x = -1.95 + 3.9 * r.next();
+    double vx = -1.5 + 3 * r.next();
+    return {{static_cast<float>(x), 4}, {static_cast<float>(vx), 0}};
+}
+
+// Every third frame a fan of ten from the tank; every fifteenth also a ring of eight.
+template <class Shoot>
+void fire(int f, Shoot&& shoot) {
+    if (f % 3 != 0) return;
+    constexpr double kDeg = std::numbers::pi / 180;
+    const double tx = 2 * std::sin(f / 30.0);
+    for (int k = 0; k < 10; ++k) {
+        const double a = (25 - 5 * k) * kDeg;
+        shoot(Launch{{static_cast<float>(tx), -3.2f},
+                     {static_cast<float>(12 * std::sin(a)), static_cast<float>(12 * std::cos(a))}});
+    }
+    if (f % 15 != 0) return;
+    for (int k = 0; k < 8; ++k) {
+        const double a = 45 * k * kDeg;
+        shoot(Launch{{0, 1.25f},
+                     {static_cast<float>(12 * std::cos(a)), static_cast<float>(12 * std::sin(a))}});
+    }
+}
+
+bool outside_field(Vec2 p) {
+    return p.x < kLeft || p.x > kRight || p.y > kCeiling || p.y < kFloor;
+}
+
+// A ball jumps off the floor and turns at the side walls. False when nothing changes.
+bool bounce_ball(Vec2 p, Vec2& v) {
+    bool changed = false;
+    if (p.y - kBallRadius <= kFloor && v.y < 0) {
+        v.y = 10;
+        changed = true;
+    }
+    if ((p.x - kBallRadius <= kLeft && v.x < 0) || (p.x + kBallRadius >= kRight && v.x > 0)) {
+        v.x = -v.x;
+        changed = true;
+    }
+    return changed;
+}
+
+// The heavier load's sensors turn back at the field's edges. False when nothing changes.
+bool turn_drifter(Vec2 p, Vec2& v) {
+    bool turn_x = (p.x < kLeft && v.x < 0) || (p.x > kRight && v.x > 0);
+    bool turn_y = (p.y < kFloor && v.y < 0) || (p.y > kCeiling && v.y > 0);
+    if (turn_x) v.x = -v.x;
+    if (turn_y) v.y = -v.y;
+    return turn_x || turn_y;
+}
+
+struct W1Result {
+    double sim_s = 0;
+    int created = 0;
+    int hits = 0;
+    int balls_destroyed = 0;
+    double mean_live = 0;
+    int peak_live = 0;
+
+    void count_live(int live) {
+        mean_live += static_cast<double>(live) / kFrames;
+        peak_live = std::max(peak_live, live);
+    }
+    bool same_outputs(const W1Result& o) const {
+        return created == o.created && hits == o.hits && balls_destroyed == o.balls_destroyed &&
+               mean_live == o.mean_live && peak_live == o.peak_live;
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+double seconds_since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+b2Vec2 b2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 vec(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+
+// ---- bare Box2D --------------------------------------------------------------------------
+
+b2Body* bare_circle(b2World& world, b2BodyType type, Launch at, float radius,
+                    std::uint16_t category, std::uint16_t mask, std::uintptr_t user) {
+    b2BodyDef def;
+    def.type = type;
+    def.position = b2(at.position);
+    def.linearVelocity = b2(at.velocity);
+    b2Body* body = world.CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    b2FixtureDef fd;
+    fd.shape = &circle;
+    fd.isSensor = true;
+    fd.density = 1;
+    fd.filter.categoryBits = category;
+    fd.filter.maskBits = mask;
+    fd.userData.pointer = user;
+    body->CreateFixture(&fd);
+    return body;
+}
+
+// Records begin-overlaps (bullet index, ball slot) during a step, for after it.
+class BareW1 final : public b2ContactListener {
+public:
+    W1Result run() {
+        world_.SetContactListener(this);
+        for (int i = 0; i < kBallSlots; ++i)
+            make_ball(i, first_ball(rng_));
+        W1Result r;
+        auto t0 = Clock::now();
+        for (int f = 0; f < kFrames; ++f) {
+            fire(f, [&](Launch l) {
+                make_bullet(l);
+                ++r.created;
+            });
+            world_.Step(kDt, 8, 3);
+            for (auto [shot, slot] : begins_) {
+                Ball& ball = balls_[slot];
+                if (shots_[shot].dead || ball.dead) continue;
+                kill(shots_[shot].dead, shots_[shot].body);
+                ++r.hits;
+                if (++ball.hits >= kHitsToDie) {
+                    kill(ball.dead, ball.body);
+                    ++r.balls_destroyed;
+                }
+            }
+            begins_.clear();
+            for (std::uint32_t i : live_)
+                if (!shots_[i].dead && outside_field(vec(shots_[i].body->GetPosition())))
+                    kill(shots_[i].dead, shots_[i].body);
+            // Bodies go in the order they were marked, as the engine's end of frame does.
+            for (b2Body* b : doomed_)
+                world_.DestroyBody(b);
+            doomed_.clear();
+            std::erase_if(live_, [&](std::uint32_t i) {
+                if (!shots_[i].dead) return false;
+                free_.push_back(i);
+                return true;
+            });
+            for (int i = 0; i < kBallSlots; ++i)
+                if (balls_[i].dead) make_ball(i, respawned_ball(rng_));
+            for (Ball& ball : balls_) {
+                Vec2 v = vec(ball.body->GetLinearVelocity());
+                if (bounce_ball(vec(ball.body->GetPosition()), v))
+                    ball.body->SetLinearVelocity(b2(v));
+            }
+            r.count_live(static_cast<int>(live_.size()));
+        }
+        r.sim_s = seconds_since(t0);
+        return r;
+    }
+
+    void BeginContact(b2Contact* c) override {
+        b2Fixture* a = c->GetFixtureA();
+        b2Fixture* b = c->GetFixtureB();
+        if (a->GetFilterData().categoryBits == kBallCategory) std::swap(a, b);
+        begins_.push_back({static_cast<std::uint32_t>(a->GetUserData().pointer),
+                           static_cast<int>(b->GetUserData().pointer)});
+    }
+
+private:
+    struct Ball {
+        b2Body* body = nullptr;
+        int hits = 0;
+        bool dead = false;
+    };
+    struct Shot {
+        b2Body* body = nullptr;
+        bool dead = false;
+    };
+    struct Begin {
+        std::uint32_t shot;
+        int slot;
+    };
+
+    void make_ball(int slot, Launch l) {
+        balls_[slot] = {bare_circle(world_, b2_dynamicBody, l, kBallRadius, kBallCategory,
+                                    kBulletCategory, static_cast<std::uintptr_t>(slot))};
+    }
+    void make_bullet(Launch l) {
+        std::uint32_t i;
+        if (free_.empty()) {
+            i = static_cast<std::uint32_t>(shots_.size());
+            shots_.emplace_back();
+        } else {
+            i = free_.back();
+            free_.pop_back();
+        }
+        shots_[i] = {bare_circle(world_, b2_kinematicBody, l, kBulletRadius, kBulletCategory,
+                                 kBallCategory, i)};
+        live_.push_back(i);
+    }
+    void kill(bool& dead, b2Body* body) {
+        dead = true;
+        doomed_.push_back(body);
+    }
+
+    b2World world_{b2Vec2(0, -9.81f)};
+    ParkMiller rng_;
+    std::array<Ball, kBallSlots> balls_;
+    std::vector<Shot> shots_;
+    std::vector<std::uint32_t> free_;
+    std::vector<std::uint32_t> live_;  // creation order
+    std::vector<Begin> begins_;
+    std::vector<b2Body*> doomed_;
+};
+
+// ---- the engine layer ----------------------------------------------------------------------
+
+// What the components count, provided to them as a service of the engine.
+struct Tally {
+    int hits = 0;
+    int balls_destroyed = 0;
+    long enters = 0;
+    long exits = 0;
+};
+
+class bullet : public engine::Component {
+public:
+    void update() override {
+        if (outside_field(object().position())) scene().destroy(object());
+    }
+    static void describe(engine::Describe<bullet>&) {}
+};
+
+class ball : public engine::Component {
+public:
+    int hits = 0;
+
+    void start() override { tally_ = engine().service<Tally>(); }
+    void update() override {
+        engine::Body& body = *object().body();
+        Vec2 v = body.velocity();
+        if (bounce_ball(object().position(), v)) body.set_velocity(v);
+    }
+    // A live bullet meeting a live ball: the bullet goes, the ball counts it.
+    void on_trigger_enter(engine::Collider& other) override {
+        if (other.tag() != "bullet" || object().destroyed() || other.object().destroyed()) return;
+        scene().destroy(other.object());
+        ++tally_->hits;
+        if (++hits >= kHitsToDie) {
+            scene().destroy(object());
+            ++tally_->balls_destroyed;
+        }
+    }
+    static void describe(engine::Describe<ball>& d) { d.field("hits", &ball::hits); }
+
+private:
+    Tally* tally_ = nullptr;
+};
+
+// The heavier load's sensors: drift across the field, turning at its edges, and count the balls
+// they pass.
+class drifter : public engine::Component {
+public:
+    void start() override { tally_ = engine().service<Tally>(); }
+    void update() override {
+        engine::Body& body = *object().body();
+        Vec2 v = body.velocity();
+        if (turn_drifter(object().position(), v)) body.set_velocity(v);
+    }
+    void on_trigger_enter(engine::Collider& other) override {
+        if (other.tag() == "ball") ++tally_->enters;
+    }
+    void on_trigger_exit(engine::Collider& other) override {
+        if (other.tag() == "ball") ++tally_->exits;
+    }
+    static void describe(engine::Describe<drifter>&) {}
+
+private:
+    Tally* tally_ = nullptr;
+};
+
+// An engine on the bench's data folder, with the bench's components, its one scene loaded.
+class Rig {
+public:
+    Rig() {
+        registry_.add_engine_components();
+        registry_.add<bullet>("bullet");
+        registry_.add<ball>("ball");
+        registry_.add<drifter>("drifter");
+        library_ = std::make_unique<engine::SceneLibrary>(BF_BENCH_DATA, registry_);
+        engine_ = std::make_unique<engine::Engine>(store_, log_, registry_, *library_);
+        engine_->provide(tally);
+        engine_->load_scene(0);
+    }
+    engine::Engine& engine() { return *engine_; }
+    engine::Scene& scene() { return engine_->scene(); }
+    engine::Template find(const std::string& name) { return library_->find_template(name); }
+    engine::GameObject& spawn(const engine::Template& t, Launch l) {
+        engine::GameObject& o = scene().instantiate(t, l.position);
+        o.body()->set_velocity(l.velocity);
+        return o;
+    }
+
+    Tally tally;
+
+private:
+    engine::MemoryStore store_;
+    engine::Log log_;
+    engine::Registry registry_;
+    std::unique_ptr<engine::SceneLibrary> library_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+// The loop plays the tank and the ball slots between frames, so that firing comes before the
+// step and respawning after the end-of-frame destroy, as W1 orders them. A respawned ball gets
+// its first bounce test one frame later than in the bare loop; it is born at y = 4 and
+// |x| < 1.95, where the test cannot fire.
+W1Result engine_w1() {
+    Rig rig;
+    const engine::Template shot = rig.find("bullet");
+    const engine::Template ball_t = rig.find("ball");
+    ParkMiller rng;
+    std::array<engine::Ref<engine::GameObject>, kBallSlots> balls;
+    for (auto& b : balls)
+        b = engine::Ref<engine::GameObject>::to(&rig.spawn(ball_t, first_ball(rng)));
+    W1Result r;
+    auto t0 = Clock::now();
+    for (int f = 0; f < kFrames; ++f) {
+        fire(f, [&](Launch l) {
+            rig.spawn(shot, l);
+            ++r.created;
+        });
+        rig.engine().frame();
+        for (auto& b : balls)
+            if (!b)
+                b = engine::Ref<engine::GameObject>::to(&rig.spawn(ball_t, respawned_ball(rng)));
+        r.count_live(static_cast<int>(rig.scene().count_tag("bullet")));
+    }
+    r.sim_s = seconds_since(t0);
+    r.hits = rig.tally.hits;
+    r.balls_destroyed = rig.tally.balls_destroyed;
+    return r;
+}
+
+// ---- the heavier load: 2,000 moving sensors over 50 falling balls ---------------------------
+
+constexpr int kDrifters = 2000;
+constexpr int kHeavyBalls = 50;
+constexpr int kHeavyFrames = 600;
+
+struct HeavyResult {
+    double sim_s = 0;
+    long enters = 0;
+    long exits = 0;
+
+    bool same_outputs(const HeavyResult& o) const { return enters == o.enters && exits == o.exits; }
+};
+
+Launch drifter_launch(ParkMiller& r) {
+    double x = kLeft + (kRight - kLeft) * r.next();
+    double y = kFloor + (kCeiling - kFloor) * r.next();
+    double a = 2 * std::numbers::pi * r.next();
+    return {{static_cast<float>(x), static_cast<float>(y)},
+            {static_cast<float>(3 * std::cos(a)), static_cast<float>(3 * std::sin(a))}};
+}
+
+class BareHeavy final : public b2ContactListener {
+public:
+    HeavyResult run() {
+        world_.SetContactListener(this);
+        ParkMiller rng;
+        for (int i = 0; i < kHeavyBalls; ++i)
+            balls_.push_back(bare_circle(world_, b2_dynamicBody, first_ball(rng), kBallRadius,
+                                         kBallCategory, kBulletCategory, 0));
+        for (int i = 0; i < kDrifters; ++i)
+            drifters_.push_back(bare_circle(world_, b2_kinematicBody, drifter_launch(rng),
+                                            kBulletRadius, kBulletCategory, kBallCategory, 0));
+        HeavyResult r;
+        auto t0 = Clock::now();
+        for (int f = 0; f < kHeavyFrames; ++f) {
+            world_.Step(kDt, 8, 3);
+            for (bool begin : events_)
+                ++(begin ? r.enters : r.exits);
+            events_.clear();
+            for (b2Body* b : balls_) {
+                Vec2 v = vec(b->GetLinearVelocity());
+                if (bounce_ball(vec(b->GetPosition()), v)) b->SetLinearVelocity(b2(v));
+            }
+            for (b2Body* b : drifters_) {
+                Vec2 v = vec(b->GetLinearVelocity());
+                if (turn_drifter(vec(b->GetPosition()), v)) b->SetLinearVelocity(b2(v));
+            }
+        }
+        r.sim_s = seconds_since(t0);
+        return r;
+    }
+    void BeginContact(b2Contact*) override { events_.push_back(true); }
+    void EndContact(b2Contact*) override { events_.push_back(false); }
+
+private:
+    b2World world_{b2Vec2(0, -9.81f)};
+    std::vector<b2Body*> balls_, drifters_;
+    std::vector<bool> events_;
+};
+
+HeavyResult engine_heavy() {
+    Rig rig;
+    const engine::Template ball_t = rig.find("ball");
+    const engine::Template drifter_t = rig.find("drifter");
+    ParkMiller rng;
+    for (int i = 0; i < kHeavyBalls; ++i)
+        rig.spawn(ball_t, first_ball(rng));
+    for (int i = 0; i < kDrifters; ++i)
+        rig.spawn(drifter_t, drifter_launch(rng));
+    HeavyResult r;
+    auto t0 = Clock::now();
+    for (int f = 0; f < kHeavyFrames; ++f)
+        rig.engine().frame();
+    r.sim_s = seconds_since(t0);
+    r.enters = rig.tally.enters;
+    r.exits = rig.tally.exits;
+    return r;
+}
+
+// ---- driver --------------------------------------------------------------------------------
+
+struct Options {
+    bool w1 = true, heavy = true;
+    bool bare = true, engine = true;
+    int runs = 5;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs each chosen variant `runs` times, interleaved, and returns the medians of sim_s; the
+// outputs of the first run of each are kept in `first`.
+template <class Result, class Bare, class Engine>
+std::array<double, 2> interleave(const Options& o, Bare bare, Engine engine,
+                                 std::array<Result, 2>& first, bool& stable) {
+    std::array<std::vector<double>, 2> times;
+    stable = true;
+    for (int i = 0; i < o.runs; ++i)
+        for (int k = 0; k < 2; ++k) {
+            if (!(k == 0 ? o.bare : o.engine)) continue;
+            Result r = k == 0 ? bare() : engine();
+            if (i == 0)
+                first[k] = r;
+            else
+                stable = stable && r.same_outputs(first[k]);
+            times[k].push_back(r.sim_s);
+        }
+    return {o.bare ? median(times[0]) : 0, o.engine ? median(times[1]) : 0};
+}
+
+void report_w1(const Options& o) {
+    std::array<W1Result, 2> first;
+    bool stable;
+    auto sim = interleave<W1Result>(
+        o, [] { return BareW1().run(); }, engine_w1, first, stable);
+    std::printf("W1 heavy fire: %d frames of 1/60 s; medians of %d runs, interleaved\n", kFrames,
+                o.runs);
+    const char* names[2] = {"bare   (Box2D 2.4.1, kinematic bullets)",
+                            "engine (bullets: dynamic bodies, gravity_scale 0; geometry and "
+                            "outputs as W1)"};
+    for (int k = 0; k < 2; ++k) {
+        if (!(k == 0 ? o.bare : o.engine)) continue;
+        const W1Result& r = first[k];
+        std::printf(
+            "  %s\n    sim_s=%.4f fps=%.0f bullets_created=%d hits=%d balls_destroyed=%d "
+            "mean_live_bullets=%.2f peak_live_bullets=%d\n",
+            names[k], sim[k], kFrames / sim[k], r.created, r.hits, r.balls_destroyed, r.mean_live,
+            r.peak_live);
+    }
+    if (!stable) std::printf("  warning: outputs differ between runs\n");
+    if (o.bare && o.engine)
+        std::printf("  engine_fps / bare_fps = %.3f (target >= 0.8)\n", sim[0] / sim[1]);
+}
+
+void report_heavy(const Options& o) {
+    std::array<HeavyResult, 2> first;
+    bool stable;
+    auto sim = interleave<HeavyResult>(
+        o, [] { return BareHeavy().run(); }, engine_heavy, first, stable);
+    std::printf(
+        "Heavy: %d kinematic sensor bodies moving over %d dynamic sensor balls, %d frames; "
+        "medians of %d runs, interleaved\n",
+        kDrifters, kHeavyBalls, kHeavyFrames, o.runs);
+    const char* names[2] = {"bare  ", "engine"};
+    for (int k = 0; k < 2; ++k) {
+        if (!(k == 0 ? o.bare : o.engine)) continue;
+        std::printf("  %s frame=%.1f us  trigger enters=%ld exits=%ld\n", names[k],
+                    sim[k] / kHeavyFrames * 1e6, first[k].enters, first[k].exits);
+    }
+    if (!stable) std::printf("  warning: outputs differ between runs\n");
+    if (o.bare && o.engine)
+        std::printf("  engine frame / bare frame = %.3f (target <= 1.5)\n", sim[1] / sim[0]);
+}
+
+[[noreturn]] void usage(const std::string& bad) {
+    std::fprintf(stderr,
+                 "w1: %s\nusage: w1 [--workload w1|heavy|all] [--only bare|engine] [--runs N]\n",
+                 bad.c_str());
+    std::exit(2);
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view flag = argv[i];
+        if (i + 1 >= argc) usage("missing value after " + std::string(flag));
+        std::string_view value = argv[++i];
+        if (flag == "--workload" && (value == "w1" || value == "heavy" || value == "all")) {
+            o.w1 = value != "heavy";
+            o.heavy = value != "w1";
+        } else if (flag == "--only" && (value == "bare" || value == "engine")) {
+            o.bare = value == "bare";
+            o.engine = value == "engine";
+        } else if (flag == "--runs") {
+            char* end = nullptr;
+            long n = std::strtol(argv[i], &end, 10);
+            if (*end != '\0' || n < 1 || n > 1000) usage("--runs needs a count from 1 to 1000");
+            o.runs = static_cast<int>(n);
+        } else {
+            usage("unknown option or value: " + std::string(flag) + " " + std::string(value));
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o = parse(argc, argv);
+    if (o.w1) report_w1(o);
+    if (o.heavy) report_heavy(o);
+}
