@@ -1,0 +1,98 @@
+// The game-over screen: best score, completion, the closed run, hints and its upgrade.
+#include <gtest/gtest.h>
+
+#include "core/scenes.hpp"
+#include "engine/visual.hpp"
+#include "menus_world.hpp"
+
+namespace {
+
+using menus_test::Screens;
+
+bool hint(Screens& s, const std::string& path) {
+    return s.named(path).get<engine::Animator>()->get_bool("yes");
+}
+
+TEST(GameOver, ABetterScoreBecomesTheBestAndTheRunIsClosed) {
+    struct Case {
+        int score, best, best_after;
+    };
+    for (Case c : {Case{120, 100, 120}, Case{100, 100, 100}, Case{5, 100, 100}}) {
+        Screens s;
+        s.store().set_string("coi", "1");
+        s.store().set_int("score", c.score);
+        s.store().set_int("hscore", c.best);
+        s.store().set_int("once", 1);
+        s.open(core::scenes::game_over);
+        EXPECT_EQ(s.text("canvas/card/score"), std::to_string(c.score));
+        EXPECT_EQ(s.text("canvas/card/best"), std::to_string(c.best_after));
+        EXPECT_EQ(s.store().get_int("hscore"), c.best_after);
+        EXPECT_EQ(s.store().get_int("score"), 0);
+        EXPECT_EQ(s.store().get_int("once"), 0);
+    }
+}
+
+TEST(GameOver, CompletionDropsTheFraction) {
+    struct Case {
+        float comp;
+        bool written;
+        const char* label;
+    };
+    for (Case c : {Case{92.85714f, true, "92 % Complete"}, Case{100, true, "100 % Complete"},
+                   Case{0, false, "0 % Complete"}}) {
+        Screens s;
+        s.store().set_string("coi", "1");
+        if (c.written) s.store().set_float("comp", c.comp);
+        s.open(core::scenes::game_over);
+        EXPECT_EQ(s.text("canvas/card/complete"), c.label);
+    }
+}
+
+TEST(GameOver, HintsCompareTheBalance) {
+    struct Case {
+        const char* balance;
+        int price1, level;
+        bool upgrade, shop;
+    };
+    for (Case c : {Case{"400", 400, 4, false, true}, Case{"401", 400, 4, true, true},
+                   Case{"199", 100, 4, true, false}, Case{"200", 300, 4, false, true}}) {
+        Screens s;
+        s.store().set_string("coi", c.balance);
+        s.store().set_int("price1", c.price1);
+        s.store().set_int("level", c.level);
+        s.open(core::scenes::game_over);
+        EXPECT_EQ(hint(s, "canvas/upgrade/buy"), c.upgrade) << c.balance;
+        EXPECT_EQ(hint(s, "canvas/shop"), c.shop) << c.balance;
+        EXPECT_EQ(s.text("canvas/topbar/coin"), c.balance);
+    }
+}
+
+TEST(GameOver, TheUpgradeButtonRefreshesCoinsHintsAndEntryAtOnce) {
+    Screens s;
+    s.store().set_string("coi", "1500");
+    s.store().set_int("price1", 1300);
+    s.store().set_int("level", 30);
+    s.open(core::scenes::game_over);
+    EXPECT_TRUE(hint(s, "canvas/upgrade/buy"));
+    EXPECT_TRUE(hint(s, "canvas/shop"));
+    s.click("canvas/upgrade/buy");
+    EXPECT_EQ(s.balance(), "1400");
+    EXPECT_EQ(s.text("canvas/topbar/coin"), "1.4K");
+    EXPECT_EQ(s.text("canvas/upgrade/buy/price"), "112");
+    EXPECT_EQ(s.text("canvas/upgrade/level"), "20%");
+    EXPECT_TRUE(hint(s, "canvas/upgrade/buy"));
+    EXPECT_FALSE(hint(s, "canvas/shop"));  // 1400 < 30 x 50
+}
+
+TEST(GameOver, ADamagedBalanceStopsBeforeTheHintsAndTheEntry) {
+    Screens s;
+    s.store().set_string("coi", "-");
+    s.store().set_int("score", 7);
+    s.open(core::scenes::game_over);
+    EXPECT_EQ(s.text("canvas/card/score"), "7");
+    EXPECT_EQ(s.text("canvas/upgrade/buy/price"), "");
+    EXPECT_EQ(s.store().get_int("price0"), 0);
+    EXPECT_EQ(s.balance(), "-");
+}
+
+}  // namespace

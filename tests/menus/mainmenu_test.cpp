@@ -1,0 +1,88 @@
+// The main menu: seeding, labels, run reset, hints, and the ways out.
+#include <gtest/gtest.h>
+
+#include "core/scenes.hpp"
+#include "engine/visual.hpp"
+#include "menus_world.hpp"
+
+namespace {
+
+using menus_test::Screens;
+
+bool hint(Screens& s, const std::string& path) {
+    auto* a = s.named(path).get<engine::Animator>();
+    return a && a->get_bool("yes");
+}
+
+TEST(MainMenu, AFreshInstallStartsWithOneCoinAndAClosedRun) {
+    Screens s;
+    s.store().set_int("score", 40);
+    s.store().set_int("once", 1);
+    engine::LogCapture log(s.game.log());
+    s.open(core::scenes::main_menu);
+    EXPECT_EQ(s.store().get_int("coin"), 1);
+    EXPECT_EQ(s.balance(), "1");
+    EXPECT_EQ(s.text("canvas/topbar/coin"), "1");
+    EXPECT_EQ(s.text("canvas/best"), "0");
+    EXPECT_EQ(s.store().get_int("score"), 0);
+    EXPECT_EQ(s.store().get_int("once"), 0);
+    EXPECT_EQ(log.lines.front().rfind("games:", 0), 0u);  // the seeding logs `coin`, here 0
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "0"), log.lines.end());
+}
+
+TEST(MainMenu, TheOlderCoinEntrySeedsTheBalanceAndDrivesTheHints) {
+    struct Case {
+        int coin, price1;
+        bool upgrade_hint, shop_hint;
+    };
+    for (Case c :
+         {Case{250, 0, true, false}, Case{385, 385, false, true}, Case{384, 383, true, false},
+          Case{200, 200, false, false}, Case{201, 200, true, false}}) {
+        Screens s;
+        s.store().set_int("coin", c.coin);
+        if (c.price1) s.store().set_int("price1", c.price1);
+        s.open(core::scenes::main_menu);
+        EXPECT_EQ(s.balance(), std::to_string(c.coin)) << c.coin;
+        EXPECT_EQ(s.store().get_int("coin"), c.coin);
+        EXPECT_EQ(hint(s, "canvas/upgrades/power/buy"), c.upgrade_hint) << c.coin;
+        EXPECT_EQ(hint(s, "canvas/android/shop"), c.shop_hint) << c.coin;
+    }
+}
+
+TEST(MainMenu, TheBalanceLabelUsesTheSpacedForm) {
+    Screens s;
+    s.store().set_string("coi", "1234");
+    s.store().set_int("hscore", 77);
+    s.open(core::scenes::main_menu);
+    EXPECT_EQ(s.text("canvas/topbar/coin"), "1.23 K");
+    EXPECT_EQ(s.text("canvas/best"), "77");
+}
+
+TEST(MainMenu, ButtonsLeadToTheLevelAndTheShop) {
+    struct Case {
+        const char* button;
+        int scene;
+    };
+    for (Case c : {Case{"canvas/play", core::scenes::level},
+                   Case{"canvas/android/shop", core::scenes::shop}}) {
+        Screens s;
+        s.store().set_int("loadsce", 2);
+        s.gift_taken();
+        s.open(core::scenes::main_menu);
+        s.click(c.button);
+        EXPECT_EQ(s.game.engine().scene_index(), c.scene) << c.button;
+    }
+}
+
+TEST(MainMenu, TheSettingsPanelOpensAndItsCloseButtonHidesIt) {
+    Screens s;
+    s.open(core::scenes::main_menu);
+    s.named("canvas/dailygift").set_active(false);
+    EXPECT_FALSE(s.shown("canvas/settings"));
+    s.click("canvas/topbar/settingsbutton");
+    EXPECT_TRUE(s.shown("canvas/settings"));
+    s.click("canvas/settings/panel/settingsclose");
+    EXPECT_FALSE(s.shown("canvas/settings"));
+}
+
+}  // namespace
