@@ -9,10 +9,21 @@ namespace platform {
 
 namespace {
 constexpr int kFirstChannels = 16, kMaxChannels = 64;
+
+// With no sound hardware at all only a sound server can play; asking the hardware layer
+// anyway fills the terminal with its complaints.
+void prefer_sound_servers_without_hardware() {
+#ifdef __linux__
+    std::error_code ec;
+    if (!SDL_getenv("SDL_AUDIODRIVER") && !std::filesystem::exists("/dev/snd", ec))
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio");
+#endif
 }
+}  // namespace
 
 Audio::Audio(std::filesystem::path assets, const engine::Log& log)
     : assets_(std::move(assets)), log_(log) {
+    prefer_sound_servers_without_hardware();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
         Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024) != 0) {
         log_.write(std::string("no audio device (") + SDL_GetError() + "); the game runs silent");

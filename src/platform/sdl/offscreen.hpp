@@ -22,6 +22,8 @@ public:
     void draw(const engine::Scene& scene, const services::Overlay& overlay);
     // Throws std::runtime_error naming the file when it cannot be written.
     void save_png(const std::string& file) const;
+    // The picture as last drawn, RGBA.
+    const SDL_Surface* surface() const { return surface_; }
 
 private:
     SDL_Surface* surface_ = nullptr;

@@ -8,6 +8,23 @@ namespace platform {
 namespace {
 constexpr unsigned long kKeepFrames = 120;
 constexpr int kMaxPx = 400;
+
+// Lines break between words only: a word wider than the box runs past it, as a title does.
+int widest_line(TTF_Font* f, const std::string& text, int wrap_px) {
+    if (wrap_px <= 0) return 0;
+    int widest = wrap_px;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of(" \n", start);
+        if (end == std::string::npos) end = text.size();
+        int w = 0;
+        if (end > start &&
+            TTF_SizeUTF8(f, text.substr(start, end - start).c_str(), &w, nullptr) == 0)
+            widest = std::max(widest, w + 1);
+        start = end + 1;
+    }
+    return widest;
+}
 }  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, const engine::Log& log)
@@ -49,7 +66,7 @@ SDL_Texture* TextCache::render(TTF_Font* f, const std::string& text, const TextS
                                : style.align == engine::Align::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                      : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
-        f, text.c_str(), kWhite, static_cast<Uint32>(std::max(0, style.wrap_px)));
+        f, text.c_str(), kWhite, static_cast<Uint32>(widest_line(f, text, style.wrap_px)));
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     w = s->w;

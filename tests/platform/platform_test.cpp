@@ -1,0 +1,195 @@
+// The desktop platform without a display: the letterbox, the window settings file,
+// particles, the back key's close-button convention, and real drawing into an offscreen
+// picture (missing art, the progress bar, the camera shake).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/game.hpp"
+#include "engine/engine.hpp"
+#include "platform/sdl/letterbox.hpp"
+#include "platform/sdl/offscreen.hpp"
+#include "platform/sdl/particles.hpp"
+#include "platform/sdl/pointer.hpp"
+#include "platform/sdl/prefs.hpp"
+#include "platform/sdl/session.hpp"
+
+namespace fs = std::filesystem;
+using engine::Vec2;
+
+namespace {
+
+const fs::path kTestData = fs::path(__FILE__).parent_path() / "data";
+
+fs::path temp_file(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("bf_platform_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+TEST(Letterbox, FitsTheCanvasAndMapsBothWays) {
+    struct Case {
+        int w, h;
+        float scale, x, y;
+    } cases[] = {
+        {720, 1280, 1, 0, 0},         // exact
+        {450, 800, 0.625f, 0, 0},     // the default window
+        {1000, 800, 0.625f, 275, 0},  // wide: bars left and right
+        {450, 1000, 0.625f, 0, 100},  // tall: bars top and bottom
+    };
+    for (const Case& c : cases) {
+        auto b = platform::Letterbox::fit(c.w, c.h);
+        EXPECT_FLOAT_EQ(b.scale, c.scale) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(b.x, c.x) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(b.y, c.y) << c.w << "x" << c.h;
+        Vec2 p = b.to_canvas(b.to_pixel({123, 456}));
+        EXPECT_NEAR(p.x, 123, 1e-3);
+        EXPECT_NEAR(p.y, 456, 1e-3);
+    }
+    // A click on the bar lands outside the canvas, where no widget is.
+    auto wide = platform::Letterbox::fit(1000, 800);
+    EXPECT_LT(wide.to_canvas({10, 400}).x, 0);
+}
+
+TEST(WindowPrefs, SavedSettingsComeBackAndBrokenFilesAreIgnoredWithOneLine) {
+    engine::Log log;
+    engine::LogCapture lines(log);
+    fs::path file = temp_file("window.json");
+    platform::WindowPrefs p;
+    p.width = 600;
+    p.height = 1000;
+    p.x = 30;
+    p.y = 40;
+    p.muted = true;
+    p.save(file, log);
+    auto back = platform::WindowPrefs::load(file, log);
+    EXPECT_EQ(back.width, 600);
+    EXPECT_EQ(back.height, 1000);
+    EXPECT_EQ(back.x, 30);
+    EXPECT_EQ(back.y, 40);
+    EXPECT_TRUE(back.muted);
+    EXPECT_TRUE(lines.lines.empty());
+
+    for (const char* broken : {"{not json", R"({"width": "wide", "height": 800})",
+                               R"({"width": 5, "height": 800})", "[]"}) {
+        std::ofstream(file) << broken;
+        lines.lines.clear();
+        auto d = platform::WindowPrefs::load(file, log);
+        EXPECT_EQ(d.width, 450) << broken;
+        EXPECT_EQ(d.height, 800) << broken;
+        EXPECT_FALSE(d.muted) << broken;
+        EXPECT_EQ(lines.lines.size(), 1u) << broken;
+    }
+    fs::remove(file);
+    lines.lines.clear();
+    EXPECT_EQ(platform::WindowPrefs::load(file, log).width, 450);
+    EXPECT_TRUE(lines.lines.empty());  // a first run is not a fault
+}
+
+// Scenes from the test data folder, drawn into memory.
+struct Drawn : ::testing::Test {
+    static void SetUpTestSuite() {
+        SDL_Init(0);
+        TTF_Init();
+    }
+    static void TearDownTestSuite() {
+        TTF_Quit();
+        SDL_Quit();
+    }
+    Drawn() {
+        options.data = kTestData.string();
+        game = std::make_unique<app::Game>(options);
+        game->engine().load_scene(0);
+        game->frame();
+        picture = std::make_unique<platform::Offscreen>(kTestData / "assets", game->log());
+    }
+    engine::Scene& scene() { return game->engine().scene(); }
+    engine::GameObject& named(const char* name) { return *scene().find(name); }
+    SDL_Color at(Vec2 canvas) {
+        picture->draw(scene(), game->services().overlay());
+        const SDL_Surface* s = picture->surface();
+        auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<int>(canvas.y) * s->pitch;
+        const Uint8* px = row + static_cast<int>(canvas.x) * 4;
+        return {px[0], px[1], px[2], px[3]};
+    }
+
+    app::Options options;
+    std::unique_ptr<app::Game> game;
+    std::unique_ptr<platform::Offscreen> picture;
+};
+
+TEST_F(Drawn, MissingArtIsAMagentaBoxAndTheGameGoesOn) {
+    engine::Log& log = game->log();
+    engine::LogCapture lines(log);
+    auto* coin = named("coinball").get<engine::Sprite>();
+    coin->image.path = "sprites/nothing-here.svg";
+    Vec2 c = scene().world_to_screen(named("coinball").position());
+    SDL_Color px = at(c);
+    EXPECT_EQ(px.r, 255);
+    EXPECT_EQ(px.g, 0);
+    EXPECT_EQ(px.b, 255);
+    at(c);  // drawn again: logged once
+    EXPECT_EQ(lines.lines.size(), 1u);
+}
+
+TEST_F(Drawn, TheSliderFillCoversItsValueOfTheBar) {
+    engine::Rect bar = scene().rect_of(named("bar"));
+    Vec2 quarter{bar.x + bar.w * 0.25f, bar.y + bar.h / 2};
+    Vec2 three_quarters{bar.x + bar.w * 0.75f, bar.y + bar.h / 2};
+    SDL_Color empty_left = at(quarter), empty_right = at(three_quarters);
+    named("bar").get<engine::Slider>()->set_value(0.5f);
+    SDL_Color left = at(quarter), right = at(three_quarters);
+    EXPECT_NE(std::tie(left.r, left.g, left.b), std::tie(empty_left.r, empty_left.g, empty_left.b));
+    EXPECT_EQ(std::tie(right.r, right.g, right.b),
+              std::tie(empty_right.r, empty_right.g, empty_right.b));
+}
+
+TEST_F(Drawn, TheCameraShakeMovesTheWorldButNotTheUi) {
+    Vec2 edge = scene().world_to_screen(named("bigball").position());
+    edge.x -= 0.45f * 128;  // just inside the ball's left rim
+    Vec2 hud = scene().rect_of(named("coinicon")).center();
+    SDL_Color still = at(edge), hud_still = at(hud);
+    named("camera").get<engine::Animator>()->set_bool("seak", true);
+    bool moved = false;
+    for (int i = 0; i < 12 && !moved; ++i) {
+        game->frame();
+        SDL_Color now = at(edge);
+        moved = std::tie(now.r, now.g, now.b) != std::tie(still.r, still.g, still.b);
+        SDL_Color h = at(hud);
+        EXPECT_EQ(std::tie(h.r, h.g, h.b), std::tie(hud_still.r, hud_still.g, hud_still.b));
+    }
+    EXPECT_TRUE(moved);
+}
+
+TEST_F(Drawn, BackPressesTheTopMostCloseButton) {
+    const engine::GameObject* b = platform::top_close_button(scene());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->name, "closebutton");
+    named("panel").set_active(false);
+    EXPECT_EQ(platform::top_close_button(scene()), nullptr);
+    EXPECT_FALSE(platform::can_pause(scene()));
+}
+
+TEST_F(Drawn, ParticlesFollowFromSeedAndAgeAlone) {
+    auto& sparks = *named("sparks").get<engine::ParticleEffect>();
+    for (int i = 0; i < 30; ++i)
+        game->frame();
+    auto a = platform::particles_at(sparks, {1, 2});
+    auto b = platform::particles_at(sparks, {1, 2});
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i].position, b[i].position);
+    // A looping effect keeps no more alive than one lifetime of emission holds.
+    EXPECT_LE(a.size(), static_cast<std::size_t>(sparks.count * 2));
+    game->frame();
+    auto later = platform::particles_at(sparks, {1, 2});
+    ASSERT_FALSE(later.empty());
+    EXPECT_NE(later.back().position, a.back().position);
+}
+
+}  // namespace
