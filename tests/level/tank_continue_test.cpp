@@ -1,0 +1,160 @@
+// Ball contacts, the continue panel, the life button and the way to the game-over scene.
+#include <gmock/gmock.h>
+
+#include "tank_world.hpp"
+
+namespace {
+
+using tank_test::TankWorld;
+
+engine::GameObject& panel(TankWorld& w) {
+    return *w.tank().gameovermenu.get();
+}
+engine::GameObject& life_button(TankWorld& w) {
+    return *panel(w).child(0)->child(0);
+}
+void touch(TankWorld& w, const char* what = "ball") {
+    w.spawn(what, w.tank().object().position());
+    w.frames(2);
+}
+
+TEST(TankContact, AnUnprotectedTouchStopsPlayAndShowsThePanel) {
+    struct Case {
+        int lives;
+        const char* what;
+        bool life_shown;
+    };
+    for (const Case& c : {Case{2, "ball", true}, Case{0, "ball", false},
+                          Case{-1, "giftball", false}, Case{1, "giftball", true}}) {
+        SCOPED_TRACE(std::string(c.what) + " lives " + std::to_string(c.lives));
+        TankWorld w;
+        w.store().set_int("life", c.lives);
+        w.load();
+        EXPECT_FALSE(panel(w).active_self());
+        touch(w, c.what);
+        EXPECT_TRUE(w.tank().stopmake);
+        EXPECT_TRUE(panel(w).active_self());
+        EXPECT_EQ(life_button(w).active_self(), c.life_shown);
+        EXPECT_EQ(w.engine().scene_index(), core::scenes::level);
+    }
+}
+
+TEST(TankContact, GhostAndProtectionIgnoreBalls) {
+    struct Case {
+        const char* name;
+        void (*protect)(TankWorld&);
+    };
+    for (const Case& c : {Case{"ghost", [](TankWorld& w) { w.tank().ghotpw(); }},
+                          Case{"protection", [](TankWorld& w) {
+                                   w.store().set_int("life", 1);
+                                   touch(w);
+                                   w.tank().lifeusebutton();
+                                   ASSERT_TRUE(w.tank().respowen);
+                               }}}) {
+        SCOPED_TRACE(c.name);
+        TankWorld w;
+        w.load();
+        c.protect(w);
+        touch(w);
+        touch(w, "giftball");
+        EXPECT_FALSE(panel(w).active_self());
+        EXPECT_FALSE(w.tank().stopmake);
+        EXPECT_FALSE(w.engine().load_pending());
+        EXPECT_EQ(w.engine().scene_index(), core::scenes::level);
+    }
+}
+
+TEST(TankContact, AfterOneContinueTheNextTouchGoesStraightToGameOver) {
+    TankWorld w;
+    w.store().set_int("life", 3);
+    w.load();
+    touch(w);
+    w.tank().lifeusebutton();
+    EXPECT_EQ(w.store().get_int("once"), 1);
+    EXPECT_FALSE(panel(w).active_self());
+    EXPECT_FALSE(w.tank().stopmake);
+    w.seconds(5.1f);
+    ASSERT_FALSE(w.tank().respowen);
+    w.spawn("ball", w.tank().object().position());
+    w.frames(2);
+    EXPECT_EQ(w.engine().scene_index(), core::scenes::game_over);
+    EXPECT_EQ(w.store().get_int("life"), 2);
+}
+
+TEST(TankContact, ATouchWhileThePanelShowsChangesNothing) {
+    TankWorld w;
+    w.store().set_int("life", 0);
+    w.load();
+    touch(w);
+    touch(w);
+    EXPECT_TRUE(panel(w).active_self());
+    EXPECT_FALSE(life_button(w).active_self());
+    EXPECT_EQ(w.engine().scene_index(), core::scenes::level);
+}
+
+TEST(TankContinue, TheLifeButtonSpendsOneLifeOnlyWhenThereIsARunToContinue) {
+    struct Case {
+        const char* name;
+        int lives;
+        bool touched;
+        int presses;
+        int lives_after;
+        bool continued;
+    };
+    for (const Case& c :
+         {Case{"one life", 1, true, 1, 0, true}, Case{"no lives", 0, true, 1, 0, false},
+          Case{"pressed twice", 3, true, 2, 2, true},
+          Case{"nothing to continue", 3, false, 1, 3, false}}) {
+        SCOPED_TRACE(c.name);
+        TankWorld w;
+        w.store().set_int("life", c.lives);
+        w.load();
+        if (c.touched) touch(w);
+        for (int i = 0; i < c.presses; ++i)
+            w.tank().lifeusebutton();
+        EXPECT_EQ(w.store().get_int("life"), c.lives_after);
+        EXPECT_EQ(w.tank().respowen, c.continued);
+        EXPECT_EQ(w.store().get_int("once"), c.continued ? 1 : 0);
+        EXPECT_EQ(panel(w).active_self(), c.touched && !c.continued);
+    }
+}
+
+TEST(TankContinue, ProtectionLastsFiveSeconds) {
+    TankWorld w;
+    w.load();
+    w.tank().playercontinue();
+    w.seconds(4.9f);
+    EXPECT_TRUE(w.tank().respowen);
+    w.seconds(0.2f);
+    EXPECT_FALSE(w.tank().respowen);
+}
+
+TEST(TankLeaving, TheInterstitialIsAskedForOneTimeInFiveAndTheSceneLoadsRegardless) {
+    for (int draw : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(draw);
+        TankWorld w;
+        w.load();
+        w.engine().random().script(draw);
+        w.tank().loadscenc();
+        EXPECT_EQ(w.engine().scene_index(), core::scenes::game_over);
+        bool asked = std::any_of(
+            w.captured.lines.begin(), w.captured.lines.end(),
+            [](const std::string& l) { return l.rfind("ads: interstitial show", 0) == 0; });
+        EXPECT_EQ(asked, draw == 2);
+    }
+}
+
+TEST(TankLeaving, TheNoThanksControlLeavesForGameOver) {
+    TankWorld w;
+    w.load();
+    touch(w);
+    engine::GameObject& close = *panel(w).child(0)->child(2);
+    ASSERT_EQ(close.name, "close");
+    w.press(w.scene().screen_to_world(w.scene().rect_of(close).center()));
+    w.frames(1);
+    w.release();
+    w.frames(1);
+    EXPECT_EQ(w.engine().scene_index(), core::scenes::game_over);
+}
+
+}  // namespace

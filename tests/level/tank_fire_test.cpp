@@ -1,0 +1,174 @@
+// Fan fire, bullet launch and the ring turret, through the real level scene.
+#include <gmock/gmock.h>
+
+#include "level/rounbulletpower.hpp"
+#include "tank_world.hpp"
+
+namespace {
+
+using tank_test::angle_of;
+using tank_test::TankWorld;
+
+constexpr engine::Vec2 kField{1, -1};
+
+void expect_direction(engine::Vec2 v, float degrees, const std::string& what) {
+    float a = engine::radians(degrees);
+    float len = std::hypot(v.x, v.y);
+    ASSERT_GT(len, 0) << what;
+    EXPECT_NEAR(v.x / len, std::sin(a), 1e-4f) << what;
+    EXPECT_NEAR(v.y / len, std::cos(a), 1e-4f) << what;
+}
+
+TEST(TankFire, FanAnglesAtTheFireRateFloor) {
+    struct Case {
+        int power1;
+        std::vector<float> angles;  // ascending
+    };
+    for (const Case& c :
+         {Case{20, {0, 5}}, Case{35, {-2.5f, 2.5f, 7.5f}}, Case{45, {-5, 0, 5, 10}}}) {
+        TankWorld w;
+        w.store().set_int("power1", c.power1);
+        w.load();
+        w.press(kField);
+        w.frames(1);
+        EXPECT_THAT(w.launched_angles(), tank_test::AnglesNear(c.angles)) << c.power1;
+        EXPECT_FLOAT_EQ(w.tank().object().position().x, kField.x);
+    }
+}
+
+TEST(TankFire, BulletSpeedRisesWithEveryHundredLevelsOfTheBulletUpgrade) {
+    struct Case {
+        int power0;
+        float speed;  // the templates carry 11
+    };
+    for (const Case& c : {Case{0, 12}, Case{99, 12}, Case{100, 13}, Case{250, 14}}) {
+        TankWorld w;
+        w.store().set_int("power0", c.power0);
+        w.store().set_int("power1", 20);
+        w.load();
+        w.press(kField);
+        w.frames(2);  // fired, then launched
+        ASSERT_EQ(w.launched().size(), 2u);
+        for (auto* b : w.launched()) {
+            engine::Vec2 v = b->object().body()->velocity();
+            EXPECT_NEAR(std::hypot(v.x, v.y), c.speed, 1e-4f) << c.power0;
+            expect_direction(v, angle_of(b->object().rotation()), "along its rotation");
+        }
+    }
+}
+
+TEST(TankFire, FanBulletsTurnUprightWhileSideBulletsKeepTheirCourse) {
+    TankWorld w;
+    w.store().set_int("power1", 20);
+    w.load();
+    w.tank().threebulletspw();
+    w.press(kField);
+    w.frames(2);
+    struct Shot {
+        engine::Ref<engine::GameObject> object;
+        int id;
+        engine::Vec2 launch;
+    };
+    std::vector<Shot> shots;
+    for (auto* b : w.launched())
+        shots.push_back({engine::Ref<engine::GameObject>::to(&b->object()), b->id,
+                         b->object().body()->velocity()});
+    ASSERT_EQ(shots.size(), 4u);  // two fan bullets and two side bullets
+    std::vector<float> side;
+    for (auto& s : shots)
+        if (s.id == 1) side.push_back(angle_of(s.launch));
+    std::sort(side.begin(), side.end());
+    EXPECT_THAT(side, tank_test::AnglesNear(std::vector<float>{-12, 12}));
+
+    w.release();
+    w.frames(7);  // past 0.1 s
+    for (auto& s : shots) {
+        engine::GameObject* o = s.object.get();
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->get<level::bullet>(), nullptr) << "the component leaves after 0.1 s";
+        engine::Vec2 v = o->body()->velocity();
+        if (s.id == 1) {
+            EXPECT_EQ(v, s.launch);
+        } else {
+            EXPECT_NEAR(v.x, 0, 1e-6f);
+            EXPECT_NEAR(v.y, 12, 1e-4f);
+            EXPECT_EQ(o->rotation(), engine::Quat::identity());
+        }
+    }
+}
+
+TEST(TankFire, NeverMoreThanOneShotInAFrame) {
+    TankWorld w;
+    w.store().set_int("power1", 20);
+    w.load();
+    w.tank().firerate = 0.001f;  // far shorter than a frame
+    w.press(kField);
+    w.frames(5);
+    EXPECT_EQ(w.scene().count_tag("bullet"), 5u * 2u);
+}
+
+engine::GameObject& turret_of(TankWorld& w) {
+    engine::GameObject* t = w.tank().rounbulleth.get();
+    EXPECT_NE(t, nullptr);
+    return *t;
+}
+
+TEST(RingTurret, FirstRingFliesEightWaysFromItsPlace) {
+    TankWorld w;
+    w.load();
+    w.tank().roundbulletpw();
+    w.frames(1);
+    engine::GameObject& turret = turret_of(w);
+    EXPECT_EQ(turret.position(), (engine::Vec2{0, 1.25f}));
+    EXPECT_EQ(turret.child_count(), 8u);
+    auto ring = w.launched();
+    ASSERT_EQ(ring.size(), 8u);
+    std::vector<bool> seen(8, false);
+    for (auto* b : ring) {
+        EXPECT_EQ(b->id, 1);
+        engine::Quat r = b->object().rotation();
+        float a = angle_of(r);
+        int k = static_cast<int>(std::lround((a < 0 ? a + 360 : a) / 45)) % 8;
+        seen[k] = true;
+        expect_direction({r.x, r.y}, 45.0f * k, "45 degrees apart");
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 8);
+}
+
+TEST(RingTurret, DirectionsSweepAtHalfTheTurnAndHaltWhilePlayIsStopped) {
+    TankWorld w;
+    w.load();
+    w.tank().roundbulletpw();
+    w.frames(1);
+    engine::GameObject& turret = turret_of(w);
+    const float speed = turret.get<level::rounbulletpower>()->speed;
+    // Run to the second ring; the first has lost its components by then.
+    std::vector<level::bullet*> ring;
+    for (int f = 0; f < 40 && ring.size() != 8; ++f) {
+        w.frames(1);
+        ring = f > 6 ? w.launched() : std::vector<level::bullet*>{};
+    }
+    ASSERT_EQ(ring.size(), 8u);
+    // The turn after this frame's ring is already applied.
+    float turned = -turret.rotation().screen_degrees() - speed;
+    ASSERT_GT(turned, 0);
+    std::vector<float> got, want;
+    for (auto* b : ring)
+        got.push_back(std::remainder(angle_of(b->object().rotation()), 360.0f));
+    for (int k = 0; k < 8; ++k)
+        want.push_back(std::remainder(45.0f * k + turned / 2, 360.0f));
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_THAT(got, tank_test::AnglesNear(want));
+
+    w.tank().stopmake = true;
+    engine::Quat before = turret.rotation();
+    w.frames(30);
+    EXPECT_EQ(turret.rotation(), before);
+    EXPECT_TRUE(w.launched().empty());
+    w.tank().stopmake = false;
+    w.frames(1);
+    EXPECT_EQ(w.launched().size(), 8u) << "resumes on the next frame";
+}
+
+}  // namespace
