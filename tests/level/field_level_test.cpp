@@ -1,0 +1,142 @@
+// The level controller: progress in single precision, level-up rewards and its buttons.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/progress.hpp"
+#include "engine/describe.hpp"
+#include "level/levelhandler.hpp"
+#include "level/tank_world.hpp"
+
+namespace {
+
+using tank_test::TankWorld;
+
+level::levelhandler& controller(TankWorld& w) {
+    return *level::levelhandler::l2(w.scene());
+}
+
+struct Progress {
+    int levelvalue, bursts;
+    std::string comp;
+    bool complete;
+};
+
+TEST(LevelController, CompletionIsKeptInSinglePrecision) {
+    const std::vector<Progress> cases{
+        {14, 13, "92.85714", false},    {14, 14, "100", true},      {14, 16, "100", true},
+        {200, 106, "52.999996", false}, {17, 1, "5.882353", false},
+    };
+    for (const auto& c : cases) {
+        TankWorld w;
+        w.store().set_int(core::keys::levelvalue, c.levelvalue);
+        w.load();
+        for (int i = 0; i < c.bursts; ++i)
+            controller(w).ballblast();
+        EXPECT_EQ(engine::shortest_text(w.store().get_float(core::keys::comp)), c.comp)
+            << c.bursts << " of " << c.levelvalue;
+        EXPECT_EQ(controller(w).levelcomplete, c.complete);
+    }
+}
+
+TEST(LevelController, AFreshStoreStartsTheFirstLevel) {
+    TankWorld w;
+    w.load();
+    auto& l = controller(w);
+    EXPECT_EQ(w.store().get_int(core::keys::level), 1);
+    EXPECT_EQ(w.store().get_int(core::keys::levelvalue), 14);
+    EXPECT_EQ(l.leve1->text, "1");
+    EXPECT_EQ(l.level2->text, "2");
+    EXPECT_EQ(l.levelpro->value(), 0);
+    EXPECT_FALSE(l.win->active_self());
+}
+
+struct Reward {
+    int once;
+    std::vector<double> draws;  // coin reward (when due), then the gift chance
+    int coin_after;
+    bool coin_effect;
+};
+
+TEST(LevelController, TheCoinRewardNeedsARunWithoutAContinue) {
+    const std::vector<Reward> cases{{0, {70, 0}, 170, true}, {1, {0}, 100, false}};
+    for (const auto& c : cases) {
+        TankWorld w;
+        w.store().set_int(core::keys::coin, 100);
+        w.store().set_int(core::key(core::keys::price, 0), 300);
+        w.store().set_int(core::key(core::keys::power, 0), 10);
+        w.store().set_string(core::keys::coi, "40");
+        w.load();
+        w.store().set_int(core::keys::once, c.once);
+        auto& l = controller(w);
+        for (double d : c.draws)
+            w.engine().random().script(d);
+        for (int i = 0; i < 14; ++i)
+            l.ballblast();
+        EXPECT_TRUE(l.levelcomplete);
+        EXPECT_EQ(w.store().get_int(core::keys::coin), c.coin_after) << "once " << c.once;
+        EXPECT_EQ(l.particals[2]->active_self(), c.coin_effect);
+        EXPECT_EQ(w.store().get_string(core::keys::coi), "40");
+        EXPECT_EQ(w.store().get_int(core::keys::level), 2);
+        EXPECT_EQ(w.store().get_int(core::keys::levelvalue), 17);
+        EXPECT_EQ(w.store().get_int(core::key(core::keys::power, 0)), 12);
+        EXPECT_TRUE(w.tank().stopmake);
+        EXPECT_FALSE(l.powergift->active_self());
+        // A second run with the bar still full raises nothing.
+        l.levelup();
+        EXPECT_EQ(w.store().get_int(core::keys::level), 2);
+    }
+}
+
+TEST(LevelController, OneLevelInFiveGiftsAPower) {
+    TankWorld w;
+    w.load();
+    w.store().set_int(core::keys::once, 1);
+    auto& l = controller(w);
+    w.engine().random().script({1, 2});
+    for (int i = 0; i < 14; ++i)
+        l.ballblast();
+    EXPECT_TRUE(l.powergift->active_self());
+    EXPECT_EQ(l.powergiftimg->image.path, "sprites/icons/power2.svg");
+    EXPECT_EQ(w.store().get_int(core::key(core::keys::powersqty, 2)), 1);
+    l.collectbutton();
+    EXPECT_FALSE(l.powergift->active_self());
+}
+
+TEST(LevelController, PauseStopsTheClockAndRestartKeepsTheScore) {
+    TankWorld w;
+    w.load();
+    auto& l = controller(w);
+    l.scoreincrement();
+    l.scoreincrement();
+    l.pushbutton();
+    EXPECT_EQ(w.engine().time().scale, 0);
+    EXPECT_TRUE(l.pushmenu->active_self());
+    l.restartbutton();
+    EXPECT_EQ(w.engine().time().scale, 1);
+    w.frames(2);
+    EXPECT_EQ(controller(w).score, 2);
+    EXPECT_EQ(controller(w).scoretext->text, "0");  // the label waits for the next point
+}
+
+TEST(LevelController, ARewardAfterTheLevelIsGoneDoesNothing) {
+    TankWorld w;
+    w.load();
+    auto& video = w.game.services().ads().rewarded_video();
+    w.frames(60);  // the video loads
+    ASSERT_TRUE(video.is_loaded());
+    w.tank().stopmake = true;
+    controller(w).showrewadads();
+    video.raise(services::RewardedVideoAd::Event::rewarded);
+    EXPECT_FALSE(w.tank().stopmake);
+    EXPECT_EQ(w.store().get_int(core::keys::once), 1);
+    w.engine().load_scene(core::scenes::main_menu);
+    w.frames(1);
+    video.raise(services::RewardedVideoAd::Event::rewarded);
+    video.raise(services::RewardedVideoAd::Event::left_application);
+    EXPECT_EQ(w.engine().scene_index(), core::scenes::main_menu);
+}
+
+}  // namespace
