@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/console.hpp"
 #include "app/game.hpp"
 #include "engine/engine.hpp"
 #include "platform/sdl/session.hpp"
@@ -124,17 +123,13 @@ TEST(Recording, ReplaysHeadlessToTheSameStore) {
     EXPECT_NE(script.find("\nmove "), std::string::npos);
     EXPECT_NE(script.find("\nrelease\n"), std::string::npos);
 
-    app::Options replayed;
-    replayed.headless = true;
-    replayed.store = (dir / "replayed.db").string();
-    replayed.seed = std::stoull(script.substr(15, script.find('\n') - 15));
-    {
-        app::Game game(replayed);
-        std::ostringstream out, err;
-        app::Console console(game, out);
-        std::istringstream in(script);
-        ASSERT_EQ(console.run(in, "session.txt", err), 0) << err.str();
-    }
+    // The replay is the shipped executable's headless console, in its own process.
+    std::string seed = script.substr(15, script.find('\n') - 15);
+    std::string replay = std::string(BF_BINARY) + " --headless --seed " + seed + " --store " +
+                         (dir / "replayed.db").string() + " --script " +
+                         (dir / "session.txt").string() + " --log " + (dir / "log.txt").string() +
+                         " > " + (dir / "out.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(replay.c_str()), 0) << replay;
     std::string a = store_rows(dir / "played.db"), b = store_rows(dir / "replayed.db");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);

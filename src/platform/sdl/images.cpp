@@ -38,11 +38,29 @@ bool svg_size(const std::string& bytes, float& w, float& h) {
     }
     return w > 0 && h > 0;
 }
+// A backdrop covers the screen with no hole: copying it without blending is much cheaper.
+bool fully_opaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
 }  // namespace
 
 int size_bucket(float pixels) {
-    int p = std::clamp(static_cast<int>(std::ceil(pixels)), 1, kMaxSide);
-    int step = std::max(4, static_cast<int>(std::bit_floor(static_cast<unsigned>(p))) / 8);
+    int p = std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide);
+    // Steps of about 3 %: a still sprite gets its exact size, an animated one a few sizes.
+    int step = std::max(1, static_cast<int>(std::bit_floor(static_cast<unsigned>(p))) / 32);
     return std::min(kMaxSide, (p + step - 1) / step * step);
 }
 
@@ -77,6 +95,7 @@ SDL_Texture* ImageCache::rasterise(const std::string& path, Source& s, int width
     SDL_Surface* surface = s.svg ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     SDL_Texture* t = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    const bool opaque = surface && fully_opaque(surface);
     if (surface) {
         if (!s.svg) {
             s.width = static_cast<float>(surface->w);
@@ -90,7 +109,7 @@ SDL_Texture* ImageCache::rasterise(const std::string& path, Source& s, int width
                    "); drawn as a magenta box");
         return nullptr;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Sprite textures. An SVG is rasterised at the pixel size it is drawn at (rounded up to a
-// size bucket, so a pulsing icon does not rasterise every frame) and kept while it is used.
+// size bucket of about 3 %, so a pulsing icon does not rasterise every frame) and kept while it is
+// used.
 
 #include <SDL.h>
 
@@ -12,7 +13,7 @@
 
 namespace platform {
 
-// The pixel width an image is rasterised at for a wanted width: steps of about an eighth.
+// The pixel width an image is rasterised at for a wanted width.
 int size_bucket(float pixels);
 
 class ImageCache {

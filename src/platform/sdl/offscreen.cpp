@@ -9,7 +9,7 @@ namespace platform {
 Offscreen::Offscreen(const std::filesystem::path& assets, const engine::Log& log) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(engine::kCanvasWidth),
                                               static_cast<int>(engine::kCanvasHeight), 32,
-                                              SDL_PIXELFORMAT_RGBA32);
+                                              SDL_PIXELFORMAT_ARGB8888);
     if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
     if (!sdl_) {
         if (surface_) SDL_FreeSurface(surface_);

@@ -81,11 +81,23 @@ void Renderer::draw(const engine::Scene& scene, const services::Overlay& overlay
                     const Letterbox& box) {
     box_ = box;
     SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
+    // One clear in the camera's colour, then black bars where the canvas does not reach.
     const engine::Camera* cam = scene.main_camera();
-    fill(canvas_quad(0, 0, engine::kCanvasWidth, engine::kCanvasHeight),
-         cam ? cam->background : Color{0, 0, 0, 1});
+    Color bg = cam ? cam->background : Color{0, 0, 0, 1};
+    SDL_SetRenderDrawColor(sdl_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+    SDL_RenderClear(sdl_);
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(sdl_, &out_w, &out_h);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    const float right = box.x + box.width(), bottom = box.y + box.height();
+    const SDL_FRect bars[4] = {
+        {0, 0, box.x, static_cast<float>(out_h)},
+        {right, 0, static_cast<float>(out_w) - right, static_cast<float>(out_h)},
+        {0, 0, static_cast<float>(out_w), box.y},
+        {0, bottom, static_cast<float>(out_w), static_cast<float>(out_h) - bottom}};
+    for (const SDL_FRect& bar : bars)
+        if (bar.w >= 0.5f && bar.h >= 0.5f) SDL_RenderFillRectF(sdl_, &bar);
     // Nothing is drawn on the bars: a sprite reaching past the canvas stops at its edge.
     SDL_Rect canvas{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
                     static_cast<int>(std::lround(box.width())),
@@ -337,16 +349,37 @@ void Renderer::image(const std::string& path, const Quad& q, Color tint) {
 }
 
 void Renderer::fill(const Quad& q, Color tint) {
-    if (tint.a > 0) texture(white_, q, tint);
+    if (tint.a <= 0) return;
+    const bool turned = std::fabs(q.degrees) > 0.05f && std::fabs(q.degrees) < 359.95f;
+    if (turned) {
+        texture(white_, q, tint);
+        return;
+    }
+    // A plain rectangle fill: far cheaper than stretching a texture over it.
+    SDL_SetRenderDrawBlendMode(sdl_, tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a));
+    SDL_FRect r{q.center.x - q.w / 2, q.center.y - q.h / 2, q.w, q.h};
+    SDL_RenderFillRectF(sdl_, &r);
 }
 
 void Renderer::texture(SDL_Texture* t, const Quad& q, Color tint) {
     const bool turned = std::fabs(q.degrees) > 0.05f && std::fabs(q.degrees) < 359.95f;
     if (!turned && !q.flip_x && !q.flip_y) {
-        // The plain copy is the fast path of every renderer, the software one above all.
+        // The plain copy is the fast path of every renderer, the software one above all, and
+        // fastest when nothing is scaled: a size within the raster's bucket takes its size.
         SDL_SetTextureColorMod(t, byte(tint.r), byte(tint.g), byte(tint.b));
         SDL_SetTextureAlphaMod(t, byte(tint.a));
-        SDL_FRect dst{q.center.x - q.w / 2, q.center.y - q.h / 2, q.w, q.h};
+        int tw = 0, th = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        float w = q.w, h = q.h;
+        auto close = [](float drawn, int raster) {
+            return std::fabs(drawn - static_cast<float>(raster)) <= std::max(1.0f, drawn * 0.035f);
+        };
+        if (close(w, tw) && close(h, th)) {
+            w = static_cast<float>(tw);
+            h = static_cast<float>(th);
+        }
+        SDL_FRect dst{std::round(q.center.x - w / 2), std::round(q.center.y - h / 2), w, h};
         SDL_RenderCopyF(sdl_, t, nullptr, &dst);
         return;
     }

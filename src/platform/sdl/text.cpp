@@ -42,20 +42,26 @@ TextCache::~TextCache() {
         TTF_CloseFont(f);
 }
 
+// One open font per outline width, set to each size as it is needed: a face per size would
+// cost a megabyte or so each, and texts are rendered only when first seen.
 TTF_Font* TextCache::font(int px, int outline_px) {
-    auto key = std::make_pair(px, outline_px);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    if (font_failed_) return nullptr;
-    TTF_Font* f = TTF_OpenFont(font_path_.c_str(), px);
-    if (!f) {
-        font_failed_ = true;
-        log_.write(font_path_ + ": cannot open the font (" + TTF_GetError() + "); set " +
-                   kFontSetting + " to a TrueType file; texts are not drawn");
-        return nullptr;
+    TTF_Font* f = nullptr;
+    if (auto it = fonts_.find(outline_px); it != fonts_.end()) {
+        f = it->second;
+    } else {
+        if (font_failed_) return nullptr;
+        f = TTF_OpenFont(font_path_.c_str(), px);
+        if (!f) {
+            font_failed_ = true;
+            log_.write(font_path_ + ": cannot open the font (" + TTF_GetError() + "); set " +
+                       kFontSetting + " to a TrueType file; texts are not drawn");
+            return nullptr;
+        }
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        TTF_SetFontOutline(f, outline_px);
+        fonts_[outline_px] = f;
     }
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    TTF_SetFontOutline(f, outline_px);
-    fonts_[key] = f;
+    TTF_SetFontSize(f, px);
     return f;
 }
 

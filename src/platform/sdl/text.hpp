@@ -56,7 +56,7 @@ private:
     const engine::Log& log_;
     std::string font_path_;
     bool font_failed_ = false;
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    std::map<int, TTF_Font*> fonts_;  // by outline width
     std::unordered_map<std::string, Entry> texts_;
     unsigned long frame_ = 0;
 };

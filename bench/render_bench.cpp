@@ -1,0 +1,119 @@
+// Render time of a busy level frame at 720 x 1280: 600 bullets, 12 numbered balls, 40 coins
+// and the HUD, drawn by the software renderer into memory and, where a display is there, by
+// the default renderer into a window. Prints the 50th and 99th percentile and the worst
+// frame over a few hundred frames.
+//
+//   render_bench [FRAMES]      (run under xvfb-run for the window renderer)
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/game.hpp"
+#include "engine/engine.hpp"
+#include "engine/library.hpp"
+#include "platform/sdl/offscreen.hpp"
+#include "platform/sdl/renderer.hpp"
+
+namespace {
+
+constexpr int kRenderScene = 1;  // the test data's busy scene
+
+void populate(app::Game& game) {
+    engine::Engine& eng = game.engine();
+    eng.load_scene(kRenderScene);
+    engine::Scene& scene = eng.scene();
+    engine::Random& rnd = eng.random();
+    auto bullet = game.library().find_template("bullet");
+    auto ball = game.library().find_template("ball");
+    auto coin = game.library().find_template("coin");
+    for (int i = 0; i < 600; ++i) {
+        // Most bullets fly straight up; a fan's side bullets lean.
+        float lean = i % 5 == 0 ? rnd.range(-30.0f, 30.0f) : 0.0f;
+        scene.instantiate(bullet, {rnd.range(-2.6f, 2.6f), rnd.range(-3.0f, 4.8f)},
+                          engine::Quat::turn_degrees(lean));
+    }
+    for (int i = 0; i < 12; ++i) {
+        auto& o = scene.instantiate(ball, {rnd.range(-2.2f, 2.2f), rnd.range(-1.5f, 3.5f)});
+        o.set_local_scale(
+            {1.2f - 0.3f * static_cast<float>(i % 3), 1.2f - 0.3f * static_cast<float>(i % 3)});
+        o.get<engine::WorldLabel>()->text = std::to_string(5 + i * 7);
+    }
+    for (int i = 0; i < 40; ++i)
+        scene.instantiate(coin, {rnd.range(-2.6f, 2.6f), rnd.range(-3.6f, -2.0f)});
+    game.frame();
+}
+
+void report(const char* name, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) {
+        return ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))];
+    };
+    std::printf("%-28s frames=%zu p50=%.2f ms p99=%.2f ms max=%.2f ms\n", name, ms.size(), at(0.5),
+                at(0.99), ms.back());
+}
+
+std::vector<double> time_frames(int frames, const std::function<void()>& draw) {
+    std::vector<double> ms;
+    for (int i = 0; i < frames + 10; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        draw();
+        auto t1 = std::chrono::steady_clock::now();
+        // The first frames rasterise the sprites; the cache is warm after them.
+        if (i >= 10) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    SDL_Init(0);
+    TTF_Init();
+    app::Options options;
+    options.data = BF_RENDER_DATA;
+    options.log = "/dev/null";
+    app::Game game(options);
+    populate(game);
+    const auto& scene = game.engine().scene();
+    const auto& overlay = game.services().overlay();
+    auto assets = std::filesystem::path(BF_RENDER_DATA) / "assets";
+    {
+        platform::Offscreen picture(assets, game.log());
+        report("software, 720x1280", time_frames(frames, [&] { picture.draw(scene, overlay); }));
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        SDL_Window* w = SDL_CreateWindow("bench", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN);
+        SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (r) {
+            SDL_RendererInfo info;
+            SDL_GetRendererInfo(r, &info);
+            platform::Renderer renderer(r, assets, game.log());
+            auto box = platform::Letterbox::fit(720, 1280);
+            std::string name = std::string("default (") + info.name + "), 720x1280";
+            report(name.c_str(), time_frames(frames, [&] {
+                       renderer.draw(scene, overlay, box);
+                       SDL_RenderFlush(r);
+                       // Reading one pixel back waits for the frame to be done.
+                       Uint32 px;
+                       SDL_Rect one{0, 0, 1, 1};
+                       SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &px, 4);
+                   }));
+            SDL_DestroyRenderer(r);
+        } else {
+            std::printf("default renderer: none (%s)\n", SDL_GetError());
+        }
+        if (w) SDL_DestroyWindow(w);
+    } else {
+        std::printf("default renderer: no display (%s)\n", SDL_GetError());
+    }
+    TTF_Quit();
+    SDL_Quit();
+    return 0;
+}
