@@ -42,6 +42,7 @@ public:
         return r;
     }
     bool in_template() const { return in_template_; }
+    const Scene* scene() const { return scene_; }
     std::uint32_t node() const { return id_.index; }
     std::uint16_t slot() const { return slot_; }
     void aim(Scene* scene, ObjectId id) {

@@ -277,8 +277,11 @@ void Scene::active_changed(GameObject& o) {
     bool active = o.active_in_hierarchy();
     if (o.native_body_ && o.native_body_->IsEnabled() != active) o.native_body_->SetEnabled(active);
     if (active)
-        for (auto& c : o.components_)
+        for (auto& c : o.components_) {
+            if (!c || c->dead_) continue;
+            if (!c->started_) pending_start_.push_back({o.id_, c->slot_});
             if (auto* fx = dynamic_cast<ParticleEffect*>(c.get()); fx && fx->started()) fx->play();
+        }
     for (ObjectId id : o.children_)
         if (GameObject* c = get(id); c && c->active_) active_changed(*c);
 }
@@ -330,22 +333,19 @@ void Scene::deliver(ObjectId self, ObjectId other, std::uint16_t other_slot, boo
 
 // ---- frame steps ----------------------------------------------------------------------
 
+// Components of inactive objects leave the queue; activating their object queues them again
+// (active_changed), so hidden panels cost nothing frame after frame.
 void Scene::flush_starts() {
-    std::vector<PendingStart> waiting;
     for (std::size_t i = 0; i < pending_start_.size(); ++i) {
         PendingStart p = pending_start_[i];
         GameObject* o = get(p.object);
         if (!o || o->destroyed_) continue;
         Component* c = p.slot < o->components_.size() ? o->components_[p.slot].get() : nullptr;
-        if (!c || c->dead_ || c->started_) continue;
-        if (!o->active_in_hierarchy()) {
-            waiting.push_back(p);
-            continue;
-        }
+        if (!c || c->dead_ || c->started_ || !o->active_in_hierarchy()) continue;
         c->started_ = true;
         c->start();
     }
-    pending_start_ = std::move(waiting);
+    pending_start_.clear();
 }
 
 void Scene::run_updates() {

@@ -135,6 +135,7 @@ private:
     ObjectId pressed_button_;
     std::uint16_t pressed_button_slot_ = 0;
     ObjectId dragging_scroll_;
+    mutable Ref<Camera> camera_;
     Vec2 drag_last_;
     float drag_distance_ = 0;
 };
@@ -182,7 +183,10 @@ template <class T>
 class CachedInstance {
 public:
     T* get(const Scene& scene) {
-        if (T* t = cache_.get()) return t;
+        // A cache from another scene object (another game in the same process) is never
+        // followed: that scene may be gone.
+        if (cache_.scene() == &scene)
+            if (T* t = cache_.get()) return t;
         cache_ = Ref<T>::to(scene.find_first<T>());
         return cache_.get();
     }

@@ -189,10 +189,15 @@ void Scene::handle_pointer() {
     }
 }
 
+// Looked up once and kept: the tank maps the finger through it every frame.
 Camera* Scene::main_camera() const {
+    if (Camera* cam = camera_.get(); cam && !cam->dead_) return cam;
     for (Component* c : all_)
         if (c && !c->dead_)
-            if (auto* cam = dynamic_cast<Camera*>(c)) return cam;
+            if (auto* cam = dynamic_cast<Camera*>(c)) {
+                camera_ = Ref<Camera>::to(cam);
+                return cam;
+            }
     return nullptr;
 }
 

@@ -211,6 +211,17 @@ TEST(Accessor, LooksTheClassUpAgainOnceTheCachedObjectIsGone) {
     EXPECT_EQ(&Needle::p2(w.scene())->object(), &w.named("n1"));
 }
 
+TEST(Accessor, NeverFollowsACacheIntoAnotherGamesScene) {
+    auto run = [] {
+        World w;
+        w.registry.add<Needle>("needle");
+        w.start(R"({"objects": [{"name": "n", "components": [{"type": "needle"}]}]})");
+        EXPECT_EQ(&Needle::p2(w.scene())->object(), &w.named("n"));
+    };
+    run();
+    run();  // the first world's scene is gone; its cached handle must not be followed
+}
+
 TEST(Components, ARemovedComponentLeavesItsObjectFlyingOn) {
     ContactWorld w;
     engine::GameObject& b = w.scene().instantiate(w.bullet, {3, 0});
