@@ -156,12 +156,14 @@ void Console::execute(const std::string& raw) {
         engine::Vec2 world{number<float>(w[1], "a number"), number<float>(w[2], "a number")};
         engine::Vec2 screen = scene.world_to_screen(world);
         if (cmd == "press")
-            eng.input().set_raw(true, screen);
+            game_.pointer(true, screen);
+        else if (eng.input().raw_pressed())
+            game_.pointer(true, screen);
         else
-            eng.input().set_raw(eng.input().raw_pressed(), screen);
+            eng.input().set_raw_position(screen);
     } else if (cmd == "release") {
         need(w, 1, "release");
-        eng.input().set_raw(false, eng.input().raw_screen());
+        game_.pointer(false, eng.input().raw_screen());
     } else if (cmd == "click") {
         need(w, 2, "click NAME");
         click(w[1]);
@@ -322,10 +324,9 @@ void Console::click(const std::string& name) {
     engine::Scene& scene = game_.engine().scene();
     engine::GameObject& o = named_object(scene, name);
     engine::Vec2 at = scene.rect_of(o).center();
-    auto& input = game_.engine().input();
-    input.set_raw(true, at);
+    game_.pointer(true, at);
     frames(1);
-    input.set_raw(false, at);
+    game_.pointer(false, at);
     frames(1);
 }
 

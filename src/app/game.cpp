@@ -45,6 +45,19 @@ Game::~Game() {
     if (store_) store_->flush();
 }
 
+void Game::pointer(bool pressed, engine::Vec2 canvas) {
+    engine::Input& input = engine_->input();
+    if (overlay_has_press_) {
+        if (!pressed) overlay_has_press_ = false;
+        return;
+    }
+    if (pressed && !input.raw_pressed() && services_->overlay().press(canvas)) {
+        overlay_has_press_ = true;
+        return;
+    }
+    input.set_raw(pressed, canvas);
+}
+
 void Game::frame(double dt) {
     engine_->frame(dt);
     services_->update(static_cast<float>(dt));

@@ -37,6 +37,11 @@ public:
     // One frame, then the services and the store catch up.
     void frame(double dt = engine::Engine::kStep);
 
+    // The primary pointer at a canvas point. The services' cards and panels take a press
+    // first; a press they take, through its release, never reaches the scene. The window
+    // and the console both come this way, so a recorded session replays the same.
+    void pointer(bool pressed, engine::Vec2 canvas);
+
 private:
     engine::Log log_;
     std::ofstream log_file_;
@@ -46,6 +51,7 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     services::RecordingDesktop headless_desktop_;
     std::unique_ptr<services::Services> services_;
+    bool overlay_has_press_ = false;
 };
 
 }  // namespace app

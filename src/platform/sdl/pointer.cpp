@@ -20,29 +20,22 @@ bool can_pause(const engine::Scene& scene) {
     return !all.empty() && all.front()->type()->description->op(kPauseOp);
 }
 
+// Presses go through the console line (and so into a recording) even when a card of the
+// services takes them: the game routes them to the overlay first, on replay too.
 void PointerRouter::down(engine::Vec2 canvas) {
-    if (tapping()) return;
-    if (overlay_.press(canvas)) {
-        taken_ = true;
-        return;
-    }
-    script_.press(canvas);
+    if (!tapping()) script_.press(canvas);
 }
 
 void PointerRouter::motion(engine::Vec2 canvas) {
-    if (!taken_ && !tapping()) script_.move(canvas);
+    if (!tapping()) script_.move(canvas);
 }
 
 void PointerRouter::up() {
-    if (taken_) {
-        taken_ = false;
-        return;
-    }
     if (!tapping() && script_.held()) script_.release();
 }
 
 void PointerRouter::back() {
-    if (taken_ || tapping() || script_.held()) return;
+    if (tapping() || script_.held()) return;
     // The top card or panel of the services first, through its close button.
     const services::Rect* close = nullptr;
     if (overlay_.leaderboard()) close = &overlay_.leaderboard()->close;
@@ -50,7 +43,8 @@ void PointerRouter::back() {
         close = &overlay_.interstitial()->close;
     if (overlay_.rewarded()) close = &overlay_.rewarded()->close;
     if (close) {
-        overlay_.press({close->x + close->w / 2, close->y + close->h / 2});
+        script_.press({close->x + close->w / 2, close->y + close->h / 2});
+        tap_ = Tap::pressed;
         return;
     }
     engine::Scene& scene = engine_.scene();

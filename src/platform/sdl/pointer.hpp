@@ -53,7 +53,6 @@ private:
     enum class Tap { none, pressed, held };
     bool tapping() const { return tap_ != Tap::none; }
 
-    bool taken_ = false;  // the overlay has this press, through its release
     Tap tap_ = Tap::none;
 };
 
