@@ -222,44 +222,34 @@ engine::Routine player::mrbullets() {
     });
 }
 
-void player::threebulletspw() {
-    if (bpower) {
-        threebullet += 15;
-        return;
+// Starts a power, or gives a running one 15 more seconds; true when it has just started, so
+// the caller performs the start action and starts its one countdown.
+static bool start_or_extend(bool& active, int& countdown) {
+    if (active) {
+        countdown += 15;
+        return false;
     }
-    bpower = true;
-    threebullet = 15;
-    start_routine(bpowerco());
+    active = true;
+    countdown = 15;
+    return true;
+}
+
+void player::threebulletspw() {
+    if (start_or_extend(bpower, threebullet)) start_routine(bpowerco());
 }
 
 void player::ghotpw() {
-    if (ghoste) {
-        ghostsen += 15;
-        return;
-    }
-    ghoste = true;
-    ghostsen = 15;
+    if (!start_or_extend(ghoste, ghostsen)) return;
     tanktire[0]->color = ghostcolor;
     start_routine(ghost());
 }
 
 void player::frezzepw() {
-    if (freezepow) {
-        freezese += 15;
-        return;
-    }
-    freezepow = true;
-    freezese = 15;
-    start_routine(frezze());
+    if (start_or_extend(freezepow, freezese)) start_routine(frezze());
 }
 
 void player::roundbulletpw() {
-    if (roundbullet) {
-        rbullse += 15;
-        return;
-    }
-    roundbullet = true;
-    rbullse = 15;
+    if (!start_or_extend(roundbullet, rbullse)) return;
     engine::GameObject& turret = scene().instantiate(bullet[3], {0, 1.25f});
     turret.set_depth(0);
     rounbulleth = engine::Ref<engine::GameObject>::to(&turret);
