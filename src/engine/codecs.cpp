@@ -29,7 +29,8 @@ const OpInfo* TypeDescription::op(std::string_view name) const {
 const FieldCodec& body_type_codec() {
     static const codec_detail::EnumCodec<BodyType> c({{"dynamic", BodyType::dynamic},
                                                       {"kinematic", BodyType::kinematic},
-                                                      {"static", BodyType::fixed}});
+                                                      {"static", BodyType::fixed},
+                                                      {"projectile", BodyType::projectile}});
     return c;
 }
 

@@ -49,8 +49,7 @@ void Engine::frame(double dt) {
     physics_accumulator_ += dt * time_.scale;
     while (physics_accumulator_ >= kStep - 1e-9) {
         physics_accumulator_ -= kStep;
-        scene_->physics().step(static_cast<float>(kStep));
-        scene_->sync_bodies_after_step();
+        scene_->step_physics(static_cast<float>(kStep));
         scene_->dispatch_contacts();
         scene_->flush_starts();
     }

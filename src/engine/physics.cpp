@@ -1,5 +1,7 @@
 #include "engine/physics.hpp"
 
+#include <stdexcept>
+
 #include "engine/describe.hpp"
 #include "engine/object.hpp"
 
@@ -23,6 +25,9 @@ void Body::set_velocity(Vec2 v) {
 
 void Body::set_type(BodyType t) {
     if (t == body_type) return;
+    if (t == BodyType::projectile || body_type == BodyType::projectile)
+        throw std::logic_error("body of '" + object().name +
+                               "': a projectile cannot change its kind, nor a body become one");
     body_type = t;
     if (b2Body* b = native())
         b->SetType(t == BodyType::dynamic     ? b2_dynamicBody
@@ -68,6 +73,39 @@ PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f
 
 void PhysicsWorld::step(float dt) {
     world_->Step(dt, 8, 3);
+}
+
+namespace {
+bool pairs(const b2Filter& a, const b2Filter& b) {
+    return (a.maskBits & b.categoryBits) != 0 && (a.categoryBits & b.maskBits) != 0;
+}
+
+class OverlapQuery : public b2QueryCallback {
+public:
+    OverlapQuery(const b2Shape& shape, const b2Transform& xf, const b2Filter& filter,
+                 std::vector<b2Fixture*>& out)
+        : shape_(shape), xf_(xf), filter_(filter), out_(out) {}
+    bool ReportFixture(b2Fixture* f) override {
+        if (pairs(filter_, f->GetFilterData()) &&
+            b2TestOverlap(&shape_, 0, f->GetShape(), 0, xf_, f->GetBody()->GetTransform()))
+            out_.push_back(f);
+        return true;
+    }
+
+private:
+    const b2Shape& shape_;
+    const b2Transform& xf_;
+    const b2Filter& filter_;
+    std::vector<b2Fixture*>& out_;
+};
+}  // namespace
+
+void PhysicsWorld::overlapping(const b2Shape& shape, const b2Transform& xf, const b2Filter& filter,
+                               std::vector<b2Fixture*>& out) {
+    b2AABB box;
+    shape.ComputeAABB(&box, xf, 0);
+    OverlapQuery query(shape, xf, filter, out);
+    world_->QueryAABB(&query, box);
 }
 
 // Only contacts with a trigger on either side reach components; two solid shapes just

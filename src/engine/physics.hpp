@@ -4,6 +4,12 @@
 // Box2D may not be changed while it steps, so the contact listener only records; the scene
 // dispatches the recorded contacts after the step. Bodies never sleep: a sleeping body moved
 // into a trigger would report nothing.
+//
+// A projectile is a body the engine moves itself, outside Box2D: hundreds of bullets that
+// never meet each other would otherwise fill Box2D's broadphase and solver. Each step the
+// scene tests its colliders against the world's fixtures and records the begins and ends in
+// the same queue as Box2D's contacts. Its colliders are always triggers (a solid one senses
+// like a trigger), and a projectile never meets another projectile.
 
 #include <box2d/box2d.h>
 
@@ -19,23 +25,25 @@ namespace engine {
 template <class T>
 class Describe;
 
-enum class BodyType { dynamic, kinematic, fixed };
+enum class BodyType { dynamic, kinematic, fixed, projectile };
 
 class Body : public Component {
 public:
     BodyType body_type = BodyType::dynamic;
     float gravity_scale = 1;
     bool fixed_rotation = false;
-    Vec2 start_velocity;
+    Vec2 start_velocity;  // a projectile's velocity all along
 
     Vec2 velocity() const;
     void set_velocity(Vec2 v);
     BodyType type() const { return body_type; }
+    // Between Box2D kinds only: a projectile stays one and no Box2D body becomes one (throws
+    // std::logic_error).
     void set_type(BodyType t);
     void set_fixed_rotation(bool fixed);
     void set_gravity_scale(float s);
 
-    b2Body* native() const;
+    b2Body* native() const;  // none for a projectile
     static void describe(Describe<Body>& d);
 };
 
@@ -53,7 +61,7 @@ public:
     int mask = 0xFFFF;
 
     const std::string& tag() const;
-    b2Fixture* native() const { return fixture_; }
+    b2Fixture* native() const { return fixture_; }  // none on a projectile
     static void describe(Describe<Collider>& d);
 
 private:
@@ -75,6 +83,10 @@ public:
     b2World& world() { return *world_; }
     void step(float dt);
     std::vector<ContactEvent>& events() { return events_; }
+    // The fixtures whose shapes overlap `shape` placed at `xf` and whose filters pair with
+    // `filter` both ways, as Box2D pairs fixtures; appended to `out`.
+    void overlapping(const b2Shape& shape, const b2Transform& xf, const b2Filter& filter,
+                     std::vector<b2Fixture*>& out);
 
     void BeginContact(b2Contact* c) override { record(c, true); }
     void EndContact(b2Contact* c) override { record(c, false); }

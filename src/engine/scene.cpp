@@ -174,6 +174,7 @@ void Scene::clear() {
     to_destroy_.clear();
     to_remove_.clear();
     bodies_.clear();
+    projectiles_.clear();
     roots_.clear();
     free_slots_.clear();
     graveyard_.clear();
@@ -186,6 +187,10 @@ void Scene::clear() {
 // ---- physics --------------------------------------------------------------------------
 
 void Scene::attach_physics(GameObject& o) {
+    if (o.body_ && o.body_->body_type == BodyType::projectile) {
+        add_projectile(o);
+        return;
+    }
     bool has_collider = false;
     for (auto& c : o.components_)
         has_collider = has_collider || dynamic_cast<Collider*>(c.get());
@@ -242,6 +247,103 @@ void Scene::build_fixtures(GameObject& o) {
     }
 }
 
+void Scene::add_projectile(GameObject& o) {
+    Projectile p;
+    if (!spare_projectiles_.empty()) {
+        p = std::move(spare_projectiles_.back());
+        spare_projectiles_.pop_back();
+    }
+    p.object = o.id_;
+    shape_projectile(p, o);
+    projectiles_.push_back(std::move(p));
+}
+
+Scene::Projectile* Scene::projectile_of(const GameObject& o) {
+    if (!o.body_ || o.body_->body_type != BodyType::projectile) return nullptr;
+    for (Projectile& p : projectiles_)
+        if (p.object == o.id_) return &p;
+    return nullptr;
+}
+
+void Scene::shape_projectile(Projectile& p, const GameObject& o) {
+    p.shapes.clear();
+    Vec2 scale = o.world_scale();
+    for (auto& comp : o.components_) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || c->removed_) continue;
+        ProjectileShape& s = p.shapes.emplace_back();
+        s.slot = c->slot_;
+        s.is_circle = c->shape == ShapeKind::circle;
+        shape_for(*c, scale, s.circle, s.box);
+        s.filter.categoryBits = static_cast<std::uint16_t>(c->category);
+        s.filter.maskBits = static_cast<std::uint16_t>(c->mask);
+    }
+}
+
+// Box2D tests its contacts at the start of its step too, so a projectile's contacts come at
+// the same step as a Box2D body's would.
+void Scene::sense_projectiles() {
+    auto& events = physics_->events();
+    for (Projectile& p : projectiles_) {
+        GameObject* o = get(p.object);
+        if (!o || !o->active_in_hierarchy()) continue;
+        Vec2 at = o->position();
+        b2Transform xf(b2Vec2(at.x, at.y), b2Rot(0));
+        sensed_.clear();
+        for (const ProjectileShape& s : p.shapes) {
+            candidates_.clear();
+            physics_->overlapping(s.shape(), xf, s.filter, candidates_);
+            for (b2Fixture* f : candidates_)
+                if (auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer))
+                    sensed_.push_back({s.slot, c->object().id_, c->slot_});
+        }
+        for (const Touch& t : p.touching)
+            if (std::find(sensed_.begin(), sensed_.end(), t) == sensed_.end())
+                events.push_back({t.other, p.object, t.other_slot, t.slot, false});
+        for (const Touch& t : sensed_)
+            if (std::find(p.touching.begin(), p.touching.end(), t) == p.touching.end())
+                events.push_back({t.other, p.object, t.other_slot, t.slot, true});
+        std::swap(p.touching, sensed_);
+    }
+}
+
+void Scene::fly_projectiles(float dt) {
+    const b2Vec2 g = physics_->world().GetGravity();
+    for (Projectile& p : projectiles_) {
+        GameObject* o = get(p.object);
+        if (!o || !o->body_ || !o->active_in_hierarchy()) continue;
+        Body& b = *o->body_;
+        b.start_velocity = b.start_velocity + Vec2{g.x, g.y} * (b.gravity_scale * dt);
+        o->set_position(o->position() + b.start_velocity * dt);
+    }
+}
+
+void Scene::end_touches(Projectile& p, int slot) {
+    auto& events = physics_->events();
+    std::erase_if(p.touching, [&](const Touch& t) {
+        if (slot >= 0 && t.slot != slot) return false;
+        events.push_back({t.other, p.object, t.other_slot, t.slot, false});
+        return true;
+    });
+}
+
+void Scene::end_touches_with(ObjectId other, int other_slot) {
+    auto& events = physics_->events();
+    for (Projectile& p : projectiles_)
+        std::erase_if(p.touching, [&](const Touch& t) {
+            if (t.other != other || (other_slot >= 0 && t.other_slot != other_slot)) return false;
+            events.push_back({t.other, p.object, t.other_slot, t.slot, false});
+            return true;
+        });
+}
+
+void Scene::step_physics(float dt) {
+    sense_projectiles();
+    physics_->step(dt);
+    sync_bodies_after_step();
+    fly_projectiles(dt);
+}
+
 void Scene::body_moved(GameObject& o) {
     if (o.native_body_) {
         Vec2 p = o.position();
@@ -268,6 +370,8 @@ void Scene::scale_changed(GameObject& o) {
                 *static_cast<b2PolygonShape*>(c->fixture_->GetShape()) = box;
         }
         o.native_body_->ResetMassData();
+    } else if (Projectile* p = projectile_of(o)) {
+        shape_projectile(*p, o);
     }
     for (ObjectId id : o.children_)
         if (GameObject* c = get(id)) scale_changed(*c);
@@ -276,6 +380,10 @@ void Scene::scale_changed(GameObject& o) {
 void Scene::active_changed(GameObject& o) {
     bool active = o.active_in_hierarchy();
     if (o.native_body_ && o.native_body_->IsEnabled() != active) o.native_body_->SetEnabled(active);
+    if (!active) {
+        if (Projectile* p = projectile_of(o)) end_touches(*p);
+        if (o.native_body_) end_touches_with(o.id_);
+    }
     if (active)
         for (auto& c : o.components_) {
             if (!c || c->dead_) continue;
@@ -440,11 +548,16 @@ void Scene::end_frame() {
             if (o->freeing_) continue;
             o->freeing_ = true;
             doomed.push_back(o);
+            if (Projectile* p = projectile_of(*o)) {
+                end_touches(*p);
+                p->object = {};
+            }
             if (o->native_body_) {
                 physics_->world().DestroyBody(o->native_body_);
                 o->native_body_ = nullptr;
                 for (auto& c : o->components_)
                     if (auto* col = dynamic_cast<Collider*>(c.get())) col->fixture_ = nullptr;
+                end_touches_with(o->id_);
             }
             for (ObjectId id : o->children_)
                 if (GameObject* c = get(id)) stack.push_back(c);
@@ -458,11 +571,24 @@ void Scene::end_frame() {
         if (!o || o->destroyed_ || slot >= o->components_.size()) continue;
         auto& c = o->components_[slot];
         if (!c) continue;
-        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->fixture_) {
-            o->native_body_->DestroyFixture(col->fixture_);
-            col->fixture_ = nullptr;
+        if (auto* col = dynamic_cast<Collider*>(c.get())) {
+            if (col->fixture_) {
+                o->native_body_->DestroyFixture(col->fixture_);
+                col->fixture_ = nullptr;
+                end_touches_with(id, slot);
+            } else if (Projectile* p = projectile_of(*o)) {
+                end_touches(*p, slot);
+                std::erase_if(p->shapes, [&](const ProjectileShape& s) { return s.slot == slot; });
+            }
         }
-        if (o->body_ == c.get()) o->body_ = nullptr;
+        // Without its body a projectile stops and senses no more.
+        if (o->body_ == c.get()) {
+            if (Projectile* p = projectile_of(*o)) {
+                end_touches(*p);
+                p->object = {};
+            }
+            o->body_ = nullptr;
+        }
         c->dead_ = true;
         graveyard_.push_back(std::move(c));
     }
@@ -483,6 +609,14 @@ void Scene::end_frame() {
         });
     }
     graveyard_.clear();
+    std::size_t keep = 0;
+    for (Projectile& p : projectiles_) {
+        if (p.object.index == ObjectId::kNone)
+            spare_projectiles_.push_back(std::move(p));
+        else if (&projectiles_[keep++] != &p)
+            projectiles_[keep - 1] = std::move(p);
+    }
+    projectiles_.resize(keep);
     for (GameObject* o : doomed) {
         if (o->parent_.index == ObjectId::kNone) std::erase(roots_, o->id_);
         std::uint32_t index = o->id_.index;

@@ -62,7 +62,9 @@ public:
     void run_routines();
     void end_frame();
     PhysicsWorld& physics() { return *physics_; }
-    void sync_bodies_after_step();
+    // One fixed step: projectiles sense where everything stands, as Box2D's contacts do at
+    // the start of its step; then Box2D steps and the projectiles fly.
+    void step_physics(float dt);
 
     RoutineId start_routine(Component& owner, Routine routine);
     void stop_routine(RoutineId id);
@@ -101,8 +103,42 @@ private:
     std::vector<ObjectId> copy_nodes(const Prefab& p, const std::vector<std::uint32_t>& roots,
                                      GameObject* parent, const Vec2* root_pos,
                                      const Quat* root_rot);
+    // A projectile collider's shape, placed at the object's position each step.
+    struct ProjectileShape {
+        std::uint16_t slot;
+        bool is_circle;
+        b2CircleShape circle;
+        b2PolygonShape box;
+        b2Filter filter;
+        const b2Shape& shape() const {
+            return is_circle ? static_cast<const b2Shape&>(circle) : box;
+        }
+    };
+    // A projectile collider (slot) overlapping another object's collider.
+    struct Touch {
+        std::uint16_t slot;
+        ObjectId other;
+        std::uint16_t other_slot;
+        bool operator==(const Touch&) const = default;
+    };
+    struct Projectile {
+        ObjectId object;  // none once dropped; compacted at the end of the frame
+        std::vector<ProjectileShape> shapes;
+        std::vector<Touch> touching;  // as of the last step
+    };
+
     void attach_physics(GameObject& object);
     void build_fixtures(GameObject& object);
+    void sync_bodies_after_step();
+    void add_projectile(GameObject& object);
+    Projectile* projectile_of(const GameObject& object);
+    void shape_projectile(Projectile& p, const GameObject& object);
+    void sense_projectiles();
+    void fly_projectiles(float dt);
+    // Queue the end of the overlaps of a projectile (one collider slot, or all), or of every
+    // projectile with an object (one collider slot, or all).
+    void end_touches(Projectile& p, int slot = -1);
+    void end_touches_with(ObjectId other, int other_slot = -1);
     bool owner_alive(ObjectId object, std::uint16_t slot) const;
     void deliver(ObjectId self, ObjectId other, std::uint16_t other_slot, bool begin);
     const Button* button_at(Vec2 screen) const;
@@ -126,6 +162,10 @@ private:
     std::vector<PendingStart> to_remove_;
     std::vector<std::unique_ptr<Component>> graveyard_;
     std::vector<ObjectId> bodies_;
+    std::vector<Projectile> projectiles_;        // creation order
+    std::vector<Projectile> spare_projectiles_;  // dropped records, reused with their storage
+    std::vector<Touch> sensed_;
+    std::vector<b2Fixture*> candidates_;
     std::vector<RoutineEntry> routines_;
     std::uint64_t next_routine_id_ = 1;
     std::unique_ptr<PhysicsWorld> physics_;
