@@ -83,10 +83,15 @@ public:
     b2World& world() { return *world_; }
     void step(float dt);
     std::vector<ContactEvent>& events() { return events_; }
-    // The fixtures whose shapes overlap `shape` placed at `xf` and whose filters pair with
-    // `filter` both ways, as Box2D pairs fixtures; appended to `out`.
-    void overlapping(const b2Shape& shape, const b2Transform& xf, const b2Filter& filter,
-                     std::vector<b2Fixture*>& out);
+    // Sensing for shapes outside Box2D, once per step: ask for the list of each filter in
+    // use, fill the lists with the fixtures those filters pair with both ways (as Box2D pairs
+    // fixtures), then find the fixtures of one list that a shape placed at `xf` overlaps
+    // (appended to `out`).
+    void begin_sensing();
+    std::size_t sensing_list(const b2Filter& filter);
+    void fill_sensing_lists();
+    void overlapping(const b2Shape& shape, const b2Transform& xf, std::size_t list,
+                     std::vector<b2Fixture*>& out) const;
 
     void BeginContact(b2Contact* c) override { record(c, true); }
     void EndContact(b2Contact* c) override { record(c, false); }
@@ -95,6 +100,12 @@ private:
     void record(b2Contact* c, bool begin);
     std::unique_ptr<b2World> world_;
     std::vector<ContactEvent> events_;
+    struct SensingList {
+        b2Filter filter;
+        std::vector<b2Fixture*> fixtures;
+    };
+    std::vector<SensingList> lists_;  // the first lists_used_ are this step's
+    std::size_t lists_used_ = 0;
 };
 
 }  // namespace engine

@@ -283,6 +283,12 @@ void Scene::shape_projectile(Projectile& p, const GameObject& o) {
 // Box2D tests its contacts at the start of its step too, so a projectile's contacts come at
 // the same step as a Box2D body's would.
 void Scene::sense_projectiles() {
+    if (projectiles_.empty()) return;
+    physics_->begin_sensing();
+    for (Projectile& p : projectiles_)
+        for (ProjectileShape& s : p.shapes)
+            s.list = physics_->sensing_list(s.filter);
+    physics_->fill_sensing_lists();
     auto& events = physics_->events();
     for (Projectile& p : projectiles_) {
         GameObject* o = get(p.object);
@@ -292,7 +298,7 @@ void Scene::sense_projectiles() {
         sensed_.clear();
         for (const ProjectileShape& s : p.shapes) {
             candidates_.clear();
-            physics_->overlapping(s.shape(), xf, s.filter, candidates_);
+            physics_->overlapping(s.shape(), xf, s.list, candidates_);
             for (b2Fixture* f : candidates_)
                 if (auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer))
                     sensed_.push_back({s.slot, c->object().id_, c->slot_});

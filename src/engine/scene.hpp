@@ -110,6 +110,7 @@ private:
         b2CircleShape circle;
         b2PolygonShape box;
         b2Filter filter;
+        std::size_t list = 0;  // this step's sensing list for the filter
         const b2Shape& shape() const {
             return is_circle ? static_cast<const b2Shape&>(circle) : box;
         }
