@@ -3,7 +3,9 @@
 // the default renderer into a window. Prints the 50th and 99th percentile and the worst
 // frame over a few hundred frames.
 //
-//   render_bench [FRAMES]      (run under xvfb-run for the window renderer)
+//   render_bench [FRAMES] [--png FILE]   (run under xvfb-run for the window renderer)
+//
+// --png writes the last software frame, for comparing what is drawn before and after a change.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -73,7 +75,14 @@ std::vector<double> time_frames(int frames, const std::function<void()>& draw) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    int frames = 300;
+    const char* png = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--png" && i + 1 < argc)
+            png = argv[++i];
+        else
+            frames = std::max(10, std::atoi(argv[i]));
+    }
     SDL_Init(0);
     TTF_Init();
     app::Options options;
@@ -87,6 +96,7 @@ int main(int argc, char** argv) {
     {
         platform::Offscreen picture(assets, game.log());
         report("software, 720x1280", time_frames(frames, [&] { picture.draw(scene, overlay); }));
+        if (png) picture.save_png(png);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         SDL_Window* w = SDL_CreateWindow("bench", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN);

@@ -64,8 +64,9 @@ int size_bucket(float pixels) {
     return std::min(kMaxSide, (p + step - 1) / step * step);
 }
 
-ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path assets, const engine::Log& log)
-    : renderer_(renderer), assets_(std::move(assets)), log_(log) {}
+ImageCache::ImageCache(SDL_Renderer* renderer, std::filesystem::path assets, const engine::Log& log,
+                       Variants& variants)
+    : renderer_(renderer), assets_(std::move(assets)), log_(log), variants_(variants) {}
 
 ImageCache::~ImageCache() {
     for (auto& [key, e] : textures_)
@@ -139,6 +140,7 @@ void ImageCache::end_frame() {
     if (frame_ % kKeepFrames != 0) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.used > kKeepFrames) {
+            variants_.forget(it->second.texture);
             SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/log.hpp"
+#include "platform/sdl/variants.hpp"
 
 namespace platform {
 
@@ -18,7 +19,9 @@ int size_bucket(float pixels);
 
 class ImageCache {
 public:
-    ImageCache(SDL_Renderer* renderer, std::filesystem::path assets, const engine::Log& log);
+    // The copies made of a texture in `variants` go with it.
+    ImageCache(SDL_Renderer* renderer, std::filesystem::path assets, const engine::Log& log,
+               Variants& variants);
     ~ImageCache();
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
@@ -46,6 +49,7 @@ private:
     SDL_Renderer* renderer_;
     std::filesystem::path assets_;
     const engine::Log& log_;
+    Variants& variants_;
     std::unordered_map<std::string, Source> sources_;
     std::unordered_map<std::string, Entry> textures_;
     unsigned long frame_ = 0;

@@ -66,7 +66,12 @@ engine::Rect intersect(const engine::Rect& a, const engine::Rect& b) {
 
 Renderer::Renderer(SDL_Renderer* renderer, const std::filesystem::path& assets,
                    const engine::Log& log)
-    : sdl_(renderer), images_(renderer, assets, log), texts_(renderer, log) {
+    : sdl_(renderer),
+      variants_(renderer),
+      images_(renderer, assets, log, variants_),
+      texts_(renderer, log, variants_) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     white_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
     const Uint32 pixel = 0xFFFFFFFF;
     SDL_UpdateTexture(white_, nullptr, &pixel, 4);
@@ -110,6 +115,7 @@ void Renderer::draw(const engine::Scene& scene, const services::Overlay& overlay
     SDL_RenderSetClipRect(sdl_, nullptr);
     images_.end_frame();
     texts_.end_frame();
+    variants_.end_frame();
 }
 
 Vec2 Renderer::world_to_pixel(Vec2 w) const {
@@ -363,8 +369,36 @@ void Renderer::fill(const Quad& q, Color tint) {
 }
 
 void Renderer::texture(SDL_Texture* t, const Quad& q, Color tint) {
+    Look look;
+    look.tint = {byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
     const bool turned = std::fabs(q.degrees) > 0.05f && std::fabs(q.degrees) < 359.95f;
-    if (!turned && !q.flip_x && !q.flip_y) {
+    if (turned || q.flip_x || q.flip_y) {
+        const int steps = static_cast<int>(360 / Variants::kTurnStep);
+        float d = std::fmod(q.degrees, 360.0f);
+        look.turn =
+            static_cast<int>(std::lround((d < 0 ? d + 360 : d) / Variants::kTurnStep)) % steps;
+        look.flip_x = q.flip_x;
+        look.flip_y = q.flip_y;
+        look.w = static_cast<int>(std::lround(q.w));
+        look.h = static_cast<int>(std::lround(q.h));
+    }
+    const bool plain = !turned && !q.flip_x && !q.flip_y;
+    if (software_ && (look != Look{} || !plain)) {
+        if (SDL_Texture* v = variants_.get(t, plain ? Look{.tint = look.tint} : look)) {
+            if (!plain) {
+                int w = 0, h = 0;
+                SDL_QueryTexture(v, nullptr, nullptr, &w, &h);
+                SDL_Rect dst{static_cast<int>(std::lround(q.center.x - static_cast<float>(w) / 2)),
+                             static_cast<int>(std::lround(q.center.y - static_cast<float>(h) / 2)),
+                             w, h};
+                SDL_RenderCopy(sdl_, v, nullptr, &dst);
+                return;
+            }
+            t = v;
+            tint = {1, 1, 1, 1};
+        }
+    }
+    if (plain) {
         // The plain copy is the fast path of every renderer, the software one above all, and
         // fastest when nothing is scaled: a size within the raster's bucket takes its size.
         SDL_SetTextureColorMod(t, byte(tint.r), byte(tint.g), byte(tint.b));
@@ -385,7 +419,7 @@ void Renderer::texture(SDL_Texture* t, const Quad& q, Color tint) {
     }
     // Turned or flipped: two triangles, which every renderer draws without a temporary copy.
     float a = engine::radians(q.degrees), cs = std::cos(a), sn = std::sin(a);
-    SDL_Color c{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
+    SDL_Color c = look.tint;
     const float hx = q.w / 2, hy = q.h / 2;
     const float corner[4][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -416,6 +450,12 @@ void Renderer::text(const std::string& s, Vec2 anchor, engine::Align align, floa
                                               : anchor.x - static_cast<float>(ti->w) / 2;
     float y = anchor.y - static_cast<float>(ti->h) / 2;
     auto copy = [&](SDL_Texture* t, float dx, float dy, Color tint) {
+        Look look{.tint = {byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)}};
+        if (software_ && look != Look{})
+            if (SDL_Texture* v = variants_.get(t, look)) {
+                t = v;
+                tint = {1, 1, 1, 1};
+            }
         int w = 0, h = 0;
         SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
         SDL_SetTextureColorMod(t, byte(tint.r), byte(tint.g), byte(tint.b));

@@ -11,6 +11,7 @@
 #include "platform/sdl/images.hpp"
 #include "platform/sdl/letterbox.hpp"
 #include "platform/sdl/text.hpp"
+#include "platform/sdl/variants.hpp"
 #include "services/overlay.hpp"
 
 namespace platform {
@@ -49,6 +50,9 @@ private:
                      engine::Color color, engine::Align align = engine::Align::center);
 
     SDL_Renderer* sdl_;
+    // Software drawing uses ready-made turned and tinted copies where it can.
+    bool software_ = false;
+    Variants variants_;
     ImageCache images_;
     TextCache texts_;
     SDL_Texture* white_ = nullptr;  // 1 x 1, for plain fills

@@ -27,8 +27,8 @@ int widest_line(TTF_Font* f, const std::string& text, int wrap_px) {
 }
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer, const engine::Log& log)
-    : renderer_(renderer), log_(log) {
+TextCache::TextCache(SDL_Renderer* renderer, const engine::Log& log, Variants& variants)
+    : renderer_(renderer), log_(log), variants_(variants) {
     const char* chosen = std::getenv(kFontSetting);
     font_path_ = chosen && *chosen ? chosen : kDefaultFont;
 }
@@ -119,8 +119,11 @@ void TextCache::end_frame() {
     if (frame_ % kKeepFrames != 0) return;
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.used > kKeepFrames) {
-            SDL_DestroyTexture(it->second.image.fill);
-            if (it->second.image.outline) SDL_DestroyTexture(it->second.image.outline);
+            for (SDL_Texture* t : {it->second.image.fill, it->second.image.outline}) {
+                if (!t) continue;
+                variants_.forget(t);
+                SDL_DestroyTexture(t);
+            }
             it = texts_.erase(it);
         } else {
             ++it;

@@ -12,6 +12,7 @@
 
 #include "engine/log.hpp"
 #include "engine/ui.hpp"
+#include "platform/sdl/variants.hpp"
 
 namespace platform {
 
@@ -34,7 +35,8 @@ struct TextImage {
 
 class TextCache {
 public:
-    TextCache(SDL_Renderer* renderer, const engine::Log& log);
+    // The copies made of a texture in `variants` go with it.
+    TextCache(SDL_Renderer* renderer, const engine::Log& log, Variants& variants);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -54,6 +56,7 @@ private:
     };
     SDL_Renderer* renderer_;
     const engine::Log& log_;
+    Variants& variants_;
     std::string font_path_;
     bool font_failed_ = false;
     std::map<int, TTF_Font*> fonts_;  // by outline width
