@@ -6,6 +6,7 @@
 #include <chrono>
 #include <iostream>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/engine.hpp"
 
@@ -41,6 +42,50 @@ bool on_a_display(int x, int y) {
         if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&p, &r)) return true;
     }
     return false;
+}
+// Where OpenGL has no graphics device under it, it is a software rasteriser: slower at this
+// game's frames than SDL's own software renderer, and some 60 MB bigger. A driver asked for by
+// SDL_RENDER_DRIVER is kept.
+bool software_gl(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 ||
+        std::string_view(info.name).find("opengl") == std::string_view::npos)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+    if (!name) return false;
+    std::string_view n(reinterpret_cast<const char*>(name));
+    return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos ||
+           n.find("Software Rasterizer") != n.npos;
+}
+
+bool no_graphics_device() {
+#ifdef __linux__
+    std::error_code ec;
+    return !std::filesystem::exists("/dev/dri", ec);
+#else
+    return false;
+#endif
+}
+
+SDL_Renderer* software_renderer(SDL_Window* window) {
+    // Else SDL would show the software frame through an OpenGL texture after all.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+SDL_Renderer* create_renderer(SDL_Window* window) {
+    const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!chosen && no_graphics_device())
+        if (SDL_Renderer* r = software_renderer(window)) return r;
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (r && !chosen && software_gl(r)) {
+        SDL_DestroyRenderer(r);
+        r = nullptr;
+    }
+    return r ? r : software_renderer(window);
 }
 }  // namespace
 
@@ -87,8 +132,7 @@ Session::Session(app::Options options)
     window_ = SDL_CreateWindow("Bouncefire", x, y, prefs_.width, prefs_.height, flags);
     if (!window_) throw std::runtime_error(sdl_error("cannot open the window"));
     SDL_SetWindowMinimumSize(window_, 180, 320);
-    sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl_renderer_) sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    sdl_renderer_ = create_renderer(window_);
     if (!sdl_renderer_) throw std::runtime_error(sdl_error("cannot draw in the window"));
 
     auto assets = app::data_dir(options_) / "assets";
