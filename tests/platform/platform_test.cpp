@@ -165,6 +165,33 @@ TEST_F(Drawn, TheCameraShakeMovesTheWorldButNotTheUi) {
     EXPECT_TRUE(moved);
 }
 
+// Later frames draw turned and tinted sprites and tinted text from ready-made copies; they must
+// look as the first frame drew them, give or take an edge pixel of a turned sprite.
+TEST_F(Drawn, RepeatedFramesLookAsTheFirstDid) {
+    auto pixels = [&] {
+        picture->draw(scene(), game->services().overlay());
+        const SDL_Surface* s = picture->surface();
+        std::vector<Uint8> out;
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+            out.insert(out.end(), row, row + s->w * 4);
+        }
+        return out;
+    };
+    const std::vector<Uint8> first = pixels();
+    pixels();
+    const std::vector<Uint8> later = pixels();
+    ASSERT_EQ(first.size(), later.size());
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < first.size(); i += 4)
+        for (std::size_t c = 0; c < 4; ++c)
+            if (std::abs(first[i + c] - later[i + c]) > 24) {
+                ++off;
+                break;
+            }
+    EXPECT_LT(off, first.size() / 4 / 500) << off << " pixels changed";
+}
+
 TEST_F(Drawn, BackPressesTheTopMostCloseButton) {
     const engine::GameObject* b = platform::top_close_button(scene());
     ASSERT_NE(b, nullptr);
