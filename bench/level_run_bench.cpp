@@ -12,7 +12,6 @@
 #include "app/game.hpp"
 #include "core/progress.hpp"
 #include "core/scenes.hpp"
-#include "level/ball.hpp"
 #include "level/ballmanger.hpp"
 #include "level/levelhandler.hpp"
 #include "level/player.hpp"
@@ -22,15 +21,31 @@ namespace {
 constexpr std::size_t kBalls = 12, kCoins = 40;
 constexpr long kFrameLimit = 60L * 60 * 30;  // half an hour of play
 
-// Under the lowest ball that is still well above the tank: the fan reaches it soonest, so
-// the bullets spend the least time in the air.
-float target_x(engine::Scene& scene, float current) {
-    float best_y = 100, x = current;
-    for (engine::Component* c : scene.components_of("ball")) {
-        engine::Vec2 p = c->object().position();
-        if (p.x > -2.45f && p.x < 2.45f && p.y > -1.0f && p.y < best_y) best_y = p.y, x = p.x;
-    }
-    return x;
+// One look over the field per frame, so the player's own bookkeeping stays small next to
+// the game it plays.
+struct Field {
+    std::size_t balls = 0, coins = 0, bullets = 0;
+    float target_x;
+};
+
+// Aims under the lowest ball that is still well above the tank: the fan reaches it soonest,
+// so the bullets spend the least time in the air.
+Field look(const engine::Scene& scene, float current) {
+    Field f{0, 0, 0, current};
+    float best_y = 100;
+    scene.for_each_object([&](const engine::GameObject& o) {
+        if (o.tag == "ball") {
+            ++f.balls;
+            engine::Vec2 p = o.position();
+            if (p.x > -2.45f && p.x < 2.45f && p.y > -1.0f && p.y < best_y)
+                best_y = p.y, f.target_x = p.x;
+        } else if (o.tag == "coin") {
+            ++f.coins;
+        } else if (o.tag == "bullet") {
+            ++f.bullets;
+        }
+    });
+    return f;
 }
 
 }  // namespace
@@ -63,16 +78,15 @@ int main(int argc, char** argv) {
         store.set_int(core::keys::once, 0);
         if (level::player* tank = level::player::p2(scene); tank && tank->stopmake)
             tank->playercontinue();
-        while (scene.count_tag("ball") < kBalls) {
-            float side = scene.count_tag("ball") % 2 ? 7.0f : -7.0f;
-            spawner->ballmakfun(spawner->ball, side);
-        }
-        for (std::size_t n = scene.count_tag("coin"); n < kCoins; ++n)
+        Field field = look(scene, x);
+        for (std::size_t n = field.balls; n < kBalls; ++n)
+            spawner->ballmakfun(spawner->ball, n % 2 ? 7.0f : -7.0f);
+        for (std::size_t n = field.coins; n < kCoins; ++n)
             scene.instantiate(coin, {-2.0f + 0.1f * static_cast<float>(n % 40), 2.0f});
-        x = target_x(scene, x);
+        x = field.target_x;
         eng.input().set_raw(true, scene.world_to_screen({x, -3}));
         game.frame();
-        most_bullets = std::max(most_bullets, scene.count_tag("bullet"));
+        most_bullets = std::max(most_bullets, field.bullets);
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     double played = static_cast<double>(frames) / 60.0;

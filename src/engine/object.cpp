@@ -7,12 +7,6 @@
 
 namespace engine {
 
-bool GameObject::active_in_hierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent())
-        if (!o->active_) return false;
-    return true;
-}
-
 void GameObject::set_active(bool active) {
     if (active_ == active) return;
     active_ = active;

@@ -25,7 +25,7 @@ public:
     bool destroyed() const { return destroyed_; }
 
     bool active_self() const { return active_; }
-    bool active_in_hierarchy() const;
+    bool active_in_hierarchy() const { return active_in_hierarchy_; }
     void set_active(bool active);
 
     GameObject* parent() const;
@@ -78,6 +78,7 @@ private:
     Vec2 local_scale_{1, 1};
     float depth_ = 0;
     bool active_ = true;
+    bool active_in_hierarchy_ = true;  // kept up to date by the scene: read every frame
     bool destroyed_ = false;
     bool freeing_ = false;
 };

@@ -69,6 +69,9 @@ void Collider::describe(Describe<Collider>& d) {
 PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
     world_->SetContactListener(this);
     world_->SetAllowSleeping(false);
+    // Nothing solid here moves fast enough to tunnel (bullets are projectiles, balls and
+    // pickups stay under 12 m/s against thick shapes), so the time-of-impact pass is skipped.
+    world_->SetContinuousPhysics(false);
 }
 
 void PhysicsWorld::step(float dt) {

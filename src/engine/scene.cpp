@@ -86,6 +86,7 @@ GameObject& Scene::create_object(const PrefabNode& node, GameObject* parent) {
     o.name = node.name;
     o.tag = node.tag;
     o.active_ = node.active;
+    o.active_in_hierarchy_ = node.active && (!parent || parent->active_in_hierarchy_);
     o.local_position_ = node.position;
     o.local_rotation_ = node.rotation;
     o.local_scale_ = node.scale;
@@ -254,6 +255,9 @@ void Scene::add_projectile(GameObject& o) {
         spare_projectiles_.pop_back();
     }
     p.object = o.id_;
+    // Room for what a bullet touches at once, taken now rather than on its first hit.
+    p.touching.clear();
+    p.touching.reserve(4);
     shape_projectile(p, o);
     projectiles_.push_back(std::move(p));
 }
@@ -309,7 +313,8 @@ void Scene::sense_projectiles() {
         for (const Touch& t : sensed_)
             if (std::find(p.touching.begin(), p.touching.end(), t) == p.touching.end())
                 events.push_back({t.other, p.object, t.other_slot, t.slot, true});
-        std::swap(p.touching, sensed_);
+        // Copied, not swapped: each list keeps its own room, so a step allocates nothing.
+        p.touching.assign(sensed_.begin(), sensed_.end());
     }
 }
 
@@ -384,7 +389,9 @@ void Scene::scale_changed(GameObject& o) {
 }
 
 void Scene::active_changed(GameObject& o) {
-    bool active = o.active_in_hierarchy();
+    const GameObject* parent = o.parent();
+    o.active_in_hierarchy_ = o.active_ && (!parent || parent->active_in_hierarchy_);
+    bool active = o.active_in_hierarchy_;
     if (o.native_body_ && o.native_body_->IsEnabled() != active) o.native_body_->SetEnabled(active);
     if (!active) {
         if (Projectile* p = projectile_of(o)) end_touches(*p);
@@ -523,7 +530,8 @@ void Scene::run_routines() {
 
 void Scene::destroy(GameObject& object) {
     if (object.destroyed_) return;
-    std::vector<GameObject*> stack{&object};
+    auto& stack = destroy_walk_;
+    stack.assign(1, &object);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -543,11 +551,14 @@ void Scene::remove_component(Component& c) {
 void Scene::end_frame() {
     // Bodies go first, so that the end-contacts they cause reach both sides while every
     // object still exists; those handlers may mark more objects, which join this pass.
-    std::vector<GameObject*> doomed;
+    // The scratch lists are members so that a frame that frees nothing new allocates nothing.
+    auto& doomed = doomed_;
+    doomed.clear();
     for (std::size_t i = 0; i < to_destroy_.size(); ++i) {
         GameObject* root = get(to_destroy_[i]);
         if (!root) continue;
-        std::vector<GameObject*> stack{root};
+        auto& stack = free_walk_;
+        stack.assign(1, root);
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();

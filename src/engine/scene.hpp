@@ -162,6 +162,7 @@ private:
     std::vector<ObjectId> to_destroy_;
     std::vector<PendingStart> to_remove_;
     std::vector<std::unique_ptr<Component>> graveyard_;
+    std::vector<GameObject*> destroy_walk_, free_walk_, doomed_;
     std::vector<ObjectId> bodies_;
     std::vector<Projectile> projectiles_;        // creation order
     std::vector<Projectile> spare_projectiles_;  // dropped records, reused with their storage
