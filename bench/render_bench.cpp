@@ -1,6 +1,7 @@
 // Render time of a busy level frame at 720 x 1280: 600 bullets, 12 numbered balls, 40 coins
 // and the HUD, drawn by the software renderer into memory and, where a display is there, by
-// the default renderer into a window. Prints the 50th and 99th percentile and the worst
+// the default renderer into a window and by the one the game picks for its window, when that
+// is another. Prints the 50th and 99th percentile and the worst
 // frame over a few hundred frames.
 //
 //   render_bench [FRAMES] [--png FILE]   (run under xvfb-run for the window renderer)
@@ -21,6 +22,7 @@
 #include "engine/library.hpp"
 #include "platform/sdl/offscreen.hpp"
 #include "platform/sdl/renderer.hpp"
+#include "platform/sdl/session.hpp"
 
 namespace {
 
@@ -72,6 +74,28 @@ std::vector<double> time_frames(int frames, const std::function<void()>& draw) {
     return ms;
 }
 
+// Frames drawn into a window's renderer; the window renderer the game would pick is timed only
+// when it is not the default one already timed.
+void window_frames(SDL_Renderer* r, int frames, const char* what, app::Game& game,
+                   const std::filesystem::path& assets) {
+    static std::string timed;
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(r, &info);
+    if (timed == info.name) return;
+    timed = info.name;
+    platform::Renderer renderer(r, assets, game.log());
+    auto box = platform::Letterbox::fit(720, 1280);
+    std::string name = std::string(what) + " (" + info.name + "), 720x1280";
+    report(name.c_str(), time_frames(frames, [&] {
+               renderer.draw(game.engine().scene(), game.services().overlay(), box);
+               SDL_RenderFlush(r);
+               // Reading one pixel back waits for the frame to be done.
+               Uint32 px;
+               SDL_Rect one{0, 0, 1, 1};
+               SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &px, 4);
+           }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,27 +123,19 @@ int main(int argc, char** argv) {
         if (png) picture.save_png(png);
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        SDL_Window* w = SDL_CreateWindow("bench", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN);
-        SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-        if (r) {
-            SDL_RendererInfo info;
-            SDL_GetRendererInfo(r, &info);
-            platform::Renderer renderer(r, assets, game.log());
-            auto box = platform::Letterbox::fit(720, 1280);
-            std::string name = std::string("default (") + info.name + "), 720x1280";
-            report(name.c_str(), time_frames(frames, [&] {
-                       renderer.draw(scene, overlay, box);
-                       SDL_RenderFlush(r);
-                       // Reading one pixel back waits for the frame to be done.
-                       Uint32 px;
-                       SDL_Rect one{0, 0, 1, 1};
-                       SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &px, 4);
-                   }));
-            SDL_DestroyRenderer(r);
-        } else {
-            std::printf("default renderer: none (%s)\n", SDL_GetError());
+        // SDL's default renderer, then the one the game picks for its window where that differs.
+        for (bool game_pick : {false, true}) {
+            SDL_Window* w = SDL_CreateWindow("bench", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN);
+            SDL_Renderer* r = !w          ? nullptr
+                              : game_pick ? platform::create_renderer(w)
+                                          : SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
+            if (r)
+                window_frames(r, frames, game_pick ? "game's window" : "default", game, assets);
+            else if (!game_pick)
+                std::printf("default renderer: none (%s)\n", SDL_GetError());
+            if (r) SDL_DestroyRenderer(r);
+            if (w) SDL_DestroyWindow(w);
         }
-        if (w) SDL_DestroyWindow(w);
     } else {
         std::printf("default renderer: no display (%s)\n", SDL_GetError());
     }

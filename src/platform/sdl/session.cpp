@@ -43,9 +43,6 @@ bool on_a_display(int x, int y) {
     }
     return false;
 }
-// Where OpenGL has no graphics device under it, it is a software rasteriser: slower at this
-// game's frames than SDL's own software renderer, and some 60 MB bigger. A driver asked for by
-// SDL_RENDER_DRIVER is kept.
 bool software_gl(SDL_Renderer* r) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) != 0 ||
@@ -61,6 +58,7 @@ bool software_gl(SDL_Renderer* r) {
            n.find("Software Rasterizer") != n.npos;
 }
 
+// Without a graphics device, any OpenGL there is draws in software.
 bool no_graphics_device() {
 #ifdef __linux__
     std::error_code ec;
@@ -76,6 +74,8 @@ SDL_Renderer* software_renderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+}  // namespace
+
 SDL_Renderer* create_renderer(SDL_Window* window) {
     const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
     if (!chosen && no_graphics_device())
@@ -87,7 +87,6 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
     }
     return r ? r : software_renderer(window);
 }
-}  // namespace
 
 SdlLibraries::SdlLibraries(Uint32 subsystems) {
     if (SDL_Init(subsystems) != 0) throw std::runtime_error(sdl_error("cannot start SDL"));

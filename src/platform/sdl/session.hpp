@@ -35,6 +35,11 @@ public:
 // SDL's per-user folder for the game (created), or the working folder when there is none.
 std::filesystem::path pref_dir();
 
+// The renderer for the game's window: SDL's software one where OpenGL would be a software
+// rasteriser (slower here and some 60 MB bigger), else the default with vsync. A driver named
+// in SDL_RENDER_DRIVER is kept. Null when none can be made.
+SDL_Renderer* create_renderer(SDL_Window* window);
+
 class Session {
 public:
     explicit Session(app::Options options);
