@@ -25,6 +25,7 @@
 #include "level/ball.hpp"
 #include "level/ballmanger.hpp"
 #include "level/player.hpp"
+#include "w1_bare.hpp"
 
 namespace {
 std::uint64_t g_allocations = 0;
@@ -57,133 +58,13 @@ double median(std::vector<double> v) {
 
 // ---- bare Box2D W1 -----------------------------------------------------------------------
 
-class Park {
-public:
-    double next() {
-        s_ = s_ * 48271 % 2147483647;
-        return static_cast<double>(s_) / 2147483647.0;
-    }
-
-private:
-    std::uint64_t s_ = 20240601;
-};
-
-struct Tag {
-    bool ball;
-    int slot;  // ball slot, or -1
-    bool dead = false;
-    int hits = 0;
-};
-
-class BareW1 : public b2ContactListener {
-public:
-    BareW1() : world_(b2Vec2(0, -9.81f)) {
-        world_.SetContactListener(this);
-        for (int i = 0; i < 12; ++i)
-            make_ball(i, true);
-    }
-    ~BareW1() override {
-        for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext())
-            delete reinterpret_cast<Tag*>(b->GetUserData().pointer);
-    }
-
-    void frame(int f) {
-        float tx = 2 * std::sin(f / 30.0f);
-        if (f % 3 == 0)
-            for (int k = 0; k < 10; ++k) {
-                float a = (25.0f - 5.0f * k) * 3.1415927f / 180;
-                shoot({tx, -3.2f}, {12 * std::sin(a), 12 * std::cos(a)});
-            }
-        if (f % 15 == 0)
-            for (int k = 0; k < 8; ++k) {
-                float a = 45.0f * k * 3.1415927f / 180;
-                shoot({0, 1.25f}, {12 * std::cos(a), 12 * std::sin(a)});
-            }
-        world_.Step(1.0f / 60, 8, 3);
-        for (auto [bullet, ball] : begins_) {
-            Tag* bt = tag(bullet);
-            Tag* bl = tag(ball);
-            if (bt->dead || bl->dead) continue;
-            bt->dead = true;
-            if (++bl->hits >= 40) bl->dead = true;
-        }
-        begins_.clear();
-        for (b2Body* b = world_.GetBodyList(); b;) {
-            b2Body* next = b->GetNext();
-            Tag* t = tag(b);
-            b2Vec2 p = b->GetPosition();
-            if (!t->ball && (p.x < -2.45f || p.x > 2.45f || p.y > 6 || p.y < -3.8f)) t->dead = true;
-            if (t->dead && !t->ball) destroy(b);
-            b = next;
-        }
-        for (int i = 0; i < 12; ++i)
-            if (tag(balls_[i])->dead) {
-                destroy(balls_[i]);
-                make_ball(i, false);
-            }
-        for (b2Body* b : balls_) {
-            b2Vec2 p = b->GetPosition(), v = b->GetLinearVelocity();
-            if (p.y - 0.5f <= -3.8f && v.y < 0) v.y = 10;
-            if ((p.x - 0.5f <= -2.45f && v.x < 0) || (p.x + 0.5f >= 2.45f && v.x > 0)) v.x = -v.x;
-            b->SetLinearVelocity(v);
-        }
-    }
-
-    void BeginContact(b2Contact* c) override {
-        b2Body* a = c->GetFixtureA()->GetBody();
-        b2Body* b = c->GetFixtureB()->GetBody();
-        if (tag(a)->ball) std::swap(a, b);
-        if (!tag(a)->ball && tag(b)->ball) begins_.push_back({a, b});
-    }
-
-private:
-    static Tag* tag(b2Body* b) { return reinterpret_cast<Tag*>(b->GetUserData().pointer); }
-    b2Body* circle(b2BodyType type, b2Vec2 at, b2Vec2 v, float r, std::uint16_t cat,
-                   std::uint16_t mask, Tag* t) {
-        b2BodyDef def;
-        def.type = type;
-        def.position = at;
-        def.linearVelocity = v;
-        def.allowSleep = false;
-        def.userData.pointer = reinterpret_cast<std::uintptr_t>(t);
-        b2Body* body = world_.CreateBody(&def);
-        b2CircleShape shape;
-        shape.m_radius = r;
-        b2FixtureDef fd;
-        fd.shape = &shape;
-        fd.isSensor = true;
-        fd.filter.categoryBits = cat;
-        fd.filter.maskBits = mask;
-        body->CreateFixture(&fd);
-        return body;
-    }
-    void shoot(b2Vec2 at, b2Vec2 v) {
-        circle(b2_kinematicBody, at, v, 0.08f, 2, 1, new Tag{false, -1});
-    }
-    // Draws in the order of the workload: x, then y at the start only, then vx.
-    void make_ball(int i, bool at_start) {
-        float x = -1.95f + 3.9f * static_cast<float>(rng_.next());
-        float y = at_start ? -1 + 5 * static_cast<float>(rng_.next()) : 4;
-        float vx = -1.5f + 3 * static_cast<float>(rng_.next());
-        balls_[i] = circle(b2_dynamicBody, {x, y}, {vx, 0}, 0.5f, 1, 2, new Tag{true, i});
-    }
-    void destroy(b2Body* b) {
-        delete tag(b);
-        world_.DestroyBody(b);
-    }
-
-    b2World world_;
-    Park rng_;
-    b2Body* balls_[12] = {};
-    std::vector<std::pair<b2Body*, b2Body*>> begins_;
-};
-
 double bare_median_us() {
-    BareW1 w1;
+    w1::BareW1 bare;
+    w1::W1Result outputs;
     std::vector<double> t(kFrames);
     for (int f = 0; f < kFrames; ++f) {
         auto t0 = Clock::now();
-        w1.frame(f);
+        bare.frame(f, outputs);
         t[f] = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     }
     return median(std::move(t));
@@ -230,11 +111,9 @@ LevelRun run_level() {
     // Exactly twelve balls: no spawner, numbers high enough that none bursts.
     if (auto* spawner = scene.find_first<level::ballmanger>()) scene.destroy(spawner->object());
     engine::Template ball = game.library().find_template("ball");
-    Park rng;
+    w1::ParkMiller rng;
     for (int i = 0; i < 12; ++i) {
-        float x = -1.95f + 3.9f * static_cast<float>(rng.next());
-        float y = -1 + 5 * static_cast<float>(rng.next());
-        auto* b = scene.instantiate(ball, {x, y}).get<level::ball>();
+        auto* b = scene.instantiate(ball, w1::first_ball(rng).position).get<level::ball>();
         b->numbers = 999;
         b->catg = 1;
     }
