@@ -108,29 +108,21 @@ SDL_Texture* Variants::bake(SDL_Texture* source, const Look& look) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
-        // Copied, not blended: the copy holds the tinted pixels themselves, alpha included.
         SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        const SDL_Color c = look.tint;
+        // Copied, not blended, and tinted by the copy: the result holds the tinted pixels
+        // themselves, alpha included. A turn is resampled smoothly, as a GPU would draw it.
+        SDL_SetTextureColorMod(source, look.tint.r, look.tint.g, look.tint.b);
+        SDL_SetTextureAlphaMod(source, look.tint.a);
         if (plain(look)) {
-            SDL_SetTextureColorMod(source, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(source, c.a);
             SDL_RenderCopy(renderer_, source, nullptr, nullptr);
         } else {
-            SDL_SetTextureColorMod(source, 255, 255, 255);
-            SDL_SetTextureAlphaMod(source, 255);
-            const float cx = static_cast<float>(w) / 2, cy = static_cast<float>(h) / 2;
-            const float corner[4][2] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
-            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            SDL_Vertex v[4];
-            for (int i = 0; i < 4; ++i) {
-                float x = corner[i][0], y = corner[i][1];
-                v[i].position = {cx + x * cs - y * sn, cy + x * sn + y * cs};
-                v[i].color = c;
-                float u = uv[i][0], vv = uv[i][1];
-                v[i].tex_coord = {look.flip_x ? 1 - u : u, look.flip_y ? 1 - vv : vv};
-            }
-            static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-            SDL_RenderGeometry(renderer_, source, v, 4, kIndices, 6);
+            const SDL_FRect dst{(static_cast<float>(w) - 2 * hx) / 2,
+                                (static_cast<float>(h) - 2 * hy) / 2, 2 * hx, 2 * hy};
+            const int flip =
+                (look.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (look.flip_y ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(renderer_, source, nullptr, &dst,
+                              static_cast<double>(look.turn) * kTurnStep, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
         }
         SDL_SetRenderTarget(renderer_, target);
     }
