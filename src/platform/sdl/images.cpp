@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace platform {
 
@@ -16,23 +20,49 @@ constexpr int kMaxSide = 4096;
 // Textures not drawn for this many frames are freed.
 constexpr unsigned long kKeepFrames = 300;
 
+// The value of attribute `name` in an element's text, or nothing.
+std::optional<std::string> attribute(const std::string& element, const std::string& name) {
+    for (std::size_t at = element.find(name + "=\""); at != std::string::npos;
+         at = element.find(name + "=\"", at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(element[at - 1]))) continue;
+        std::size_t begin = at + name.size() + 2, end = element.find('"', begin);
+        if (end == std::string::npos) return std::nullopt;
+        return element.substr(begin, end - begin);
+    }
+    return std::nullopt;
+}
+
+// Reads the leading numbers of a text ("24px", "0 0 720 1280"), separated by blanks or commas.
+std::vector<float> numbers(const std::string& text) {
+    std::vector<float> out;
+    const char* p = text.c_str();
+    for (;;) {
+        while (*p && (std::isspace(static_cast<unsigned char>(*p)) || *p == ','))
+            ++p;
+        char* end = nullptr;
+        float v = std::strtof(p, &end);
+        if (end == p) return out;
+        out.push_back(v);
+        p = end;
+        if (std::strncmp(p, "px", 2) == 0) p += 2;
+    }
+}
+
 // The width and height attributes of the root element (or its viewBox).
 bool svg_size(const std::string& bytes, float& w, float& h) {
-    std::smatch m;
-    std::string head = bytes.substr(0, std::min<std::size_t>(bytes.size(), 1024));
-    static const std::regex tag(R"(<svg[^>]*>)");
-    if (!std::regex_search(head, m, tag)) return false;
-    std::string t = m.str();
-    static const std::regex wr(R"(\swidth="([0-9.]+)(px)?")"), hr(R"(\sheight="([0-9.]+)(px)?")");
-    static const std::regex vb(
-        R"(viewBox="\s*[-0-9.]+[\s,]+[-0-9.]+[\s,]+([0-9.]+)[\s,]+([0-9.]+))");
-    std::smatch a, b;
-    if (std::regex_search(t, a, wr) && std::regex_search(t, b, hr)) {
-        w = std::stof(a[1]);
-        h = std::stof(b[1]);
-    } else if (std::regex_search(t, a, vb)) {
-        w = std::stof(a[1]);
-        h = std::stof(a[2]);
+    std::size_t open = bytes.find("<svg");
+    std::size_t close = open == std::string::npos ? open : bytes.find('>', open);
+    if (close == std::string::npos || close > 4096) return false;
+    std::string root = bytes.substr(open, close - open);
+    auto width = attribute(root, "width"), height = attribute(root, "height");
+    std::vector<float> ws = width ? numbers(*width) : std::vector<float>{};
+    std::vector<float> hs = height ? numbers(*height) : std::vector<float>{};
+    if (!ws.empty() && !hs.empty()) {
+        w = ws[0];
+        h = hs[0];
+    } else if (auto box = attribute(root, "viewBox"); box && numbers(*box).size() == 4) {
+        w = numbers(*box)[2];
+        h = numbers(*box)[3];
     } else {
         return false;
     }
