@@ -2,19 +2,17 @@
 
 #include "engine/scene.hpp"
 #include "menus/powerbuttons.hpp"
+#include "menus/widgets.hpp"
 
 namespace menus {
 
 void powershop::start() {
-    if (!buttons) return;
-    for (const powershopentity& p : powershopentities) {
-        engine::GameObject& entry = scene().instantiate_child(buttons, object());
-        auto* b = entry.get<powerbuttons>();
-        if (!b) continue;
-        b->id = p.id;
-        b->powerimg = p.img;
-        b->prices = p.price;
-    }
+    build_entries<powerbuttons>(*this, buttons, powershopentities,
+                                [](powerbuttons& b, const powershopentity& p) {
+                                    b.id = p.id;
+                                    b.powerimg = p.img;
+                                    b.prices = p.price;
+                                });
 }
 
 }  // namespace menus

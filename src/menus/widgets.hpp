@@ -3,6 +3,7 @@
 // a label out still works), so every write goes through these.
 
 #include <string>
+#include <vector>
 
 #include "engine/object.hpp"
 #include "engine/ref.hpp"
@@ -22,6 +23,19 @@ inline void set_shown(const engine::Ref<engine::GameObject>& object, bool shown)
 
 inline void set_hint(const engine::Ref<engine::Animator>& hint, bool on) {
     if (auto* a = hint.get()) a->set_bool("yes", on);
+}
+
+// The shop's list builders: one entry from `entry` per record, in list order, as children of
+// the builder's object; `fill` copies the record into the entry's component before that
+// component's creation hook fills its labels.
+template <class Holder, class Record, class Fill>
+void build_entries(engine::Component& builder, const engine::Template& entry,
+                   const std::vector<Record>& records, Fill fill) {
+    if (!entry) return;
+    for (const Record& r : records) {
+        engine::GameObject& made = builder.scene().instantiate_child(entry, builder.object());
+        if (auto* holder = made.get<Holder>()) fill(*holder, r);
+    }
 }
 
 }  // namespace menus
