@@ -46,12 +46,12 @@ T number(const std::string& text, const char* what) {
 }
 
 // "CLASS" or "CLASS#N": the N-th live instance of that class, in creation order.
-engine::Component& instance(engine::Scene& scene, const std::string& spec) {
-    std::string cls = spec;
+engine::Component& instance(engine::Scene& scene, const std::string& named) {
+    std::string cls = named;
     std::size_t n = 0;
-    if (auto hash = spec.find('#'); hash != std::string::npos) {
-        cls = spec.substr(0, hash);
-        n = number<std::size_t>(spec.substr(hash + 1), "an instance number");
+    if (auto hash = named.find('#'); hash != std::string::npos) {
+        cls = named.substr(0, hash);
+        n = number<std::size_t>(named.substr(hash + 1), "an instance number");
     }
     auto all = scene.components_of(cls);
     if (all.empty()) fail("no live instance of \"" + cls + "\"");
