@@ -8,6 +8,7 @@
 
 #include "app/game.hpp"
 #include "core/progress.hpp"
+#include "engine/log.hpp"
 #include "engine/ui.hpp"
 
 namespace menus_test {
@@ -20,7 +21,10 @@ inline app::Options headless_options() {
 
 class Screens {
 public:
-    Screens() : game(headless_options()) { game.engine().calendar().set_today({2026, 12, 23}); }
+    // The services' log lines are kept, not printed; a test may look at them.
+    Screens() : game(headless_options()), captured(game.log()) {
+        game.engine().calendar().set_today({2026, 12, 23});
+    }
 
     engine::Store& store() { return game.store(); }
     engine::Scene& scene() { return game.engine().scene(); }
@@ -66,6 +70,7 @@ public:
     std::string balance() { return store().get_string(core::keys::coi); }
 
     app::Game game;
+    engine::LogCapture captured;
 
 private:
     engine::GameObject* child_named(engine::GameObject* parent, const std::string& name) {
