@@ -20,6 +20,7 @@ TEST(HeadlessRun, KilledMidWriteKeepsEveryEndedFrame) {
     std::filesystem::create_directories(dir);
     std::string store = (dir / "progress.db").string();
 
+    ASSERT_TRUE(std::filesystem::exists(BF_BINARY)) << BF_BINARY << " is not built";
     int to_game[2], from_game[2];
     ASSERT_EQ(pipe(to_game), 0);
     ASSERT_EQ(pipe(from_game), 0);
