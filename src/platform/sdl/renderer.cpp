@@ -417,6 +417,18 @@ void Renderer::texture(SDL_Texture* t, const Quad& q, Color tint) {
         SDL_RenderCopyF(sdl_, t, nullptr, &dst);
         return;
     }
+    if (software_) {
+        // SDL's software triangles sample the nearest pixel and leave jagged rims on big
+        // turning sprites (the balls); its own turned copy is smooth.
+        SDL_SetTextureColorMod(t, look.tint.r, look.tint.g, look.tint.b);
+        SDL_SetTextureAlphaMod(t, look.tint.a);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_FRect dst{q.center.x - q.w / 2, q.center.y - q.h / 2, q.w, q.h};
+        int flip = (q.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (q.flip_y ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(sdl_, t, nullptr, &dst, q.degrees, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
     // Turned or flipped: two triangles, which every renderer draws without a temporary copy.
     float a = engine::radians(q.degrees), cs = std::cos(a), sn = std::sin(a);
     SDL_Color c = look.tint;
