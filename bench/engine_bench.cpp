@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_rig.hpp"
 #include "engine/engine.hpp"
-#include "engine/library.hpp"
-#include "engine/memory_store.hpp"
 
 namespace {
 
@@ -30,26 +29,15 @@ public:
 };
 
 // An engine on the bench's data folder, its one (empty) scene loaded.
-class Rig {
+class Rig : public BenchRig {
 public:
-    Rig() {
-        registry_.add_engine_components();
-        registry_.add<shot>("shot");
-        registry_.add<ticker>("ticker");
-        library_ = std::make_unique<engine::SceneLibrary>(BF_BENCH_DATA, registry_);
-        engine_ = std::make_unique<engine::Engine>(store_, log_, registry_, *library_);
-        engine_->load_scene(0);
+    Rig()
+        : BenchRig([](engine::Registry& r) {
+              r.add<shot>("shot");
+              r.add<ticker>("ticker");
+          }) {
+        load();
     }
-    engine::Engine& engine() { return *engine_; }
-    engine::Scene& scene() { return engine_->scene(); }
-    engine::Template find(const std::string& name) { return library_->find_template(name); }
-
-private:
-    engine::MemoryStore store_;
-    engine::Log log_;
-    engine::Registry registry_;
-    std::unique_ptr<engine::SceneLibrary> library_;
-    std::unique_ptr<engine::Engine> engine_;
 };
 
 constexpr int kBatch = 100;

@@ -21,9 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_rig.hpp"
 #include "engine/engine.hpp"
-#include "engine/library.hpp"
-#include "engine/memory_store.hpp"
 #include "w1_bare.hpp"
 
 namespace {
@@ -97,21 +96,17 @@ private:
 };
 
 // An engine on the bench's data folder, with the bench's components, its one scene loaded.
-class Rig {
+class Rig : public BenchRig {
 public:
-    Rig() {
-        registry_.add_engine_components();
-        registry_.add<bullet>("bullet");
-        registry_.add<ball>("ball");
-        registry_.add<drifter>("drifter");
-        library_ = std::make_unique<engine::SceneLibrary>(BF_BENCH_DATA, registry_);
-        engine_ = std::make_unique<engine::Engine>(store_, log_, registry_, *library_);
-        engine_->provide(tally);
-        engine_->load_scene(0);
+    Rig()
+        : BenchRig([](engine::Registry& r) {
+              r.add<bullet>("bullet");
+              r.add<ball>("ball");
+              r.add<drifter>("drifter");
+          }) {
+        engine().provide(tally);
+        load();
     }
-    engine::Engine& engine() { return *engine_; }
-    engine::Scene& scene() { return engine_->scene(); }
-    engine::Template find(const std::string& name) { return library_->find_template(name); }
     engine::GameObject& spawn(const engine::Template& t, Launch l) {
         engine::GameObject& o = scene().instantiate(t, l.position);
         o.body()->set_velocity(l.velocity);
@@ -119,13 +114,6 @@ public:
     }
 
     Tally tally;
-
-private:
-    engine::MemoryStore store_;
-    engine::Log log_;
-    engine::Registry registry_;
-    std::unique_ptr<engine::SceneLibrary> library_;
-    std::unique_ptr<engine::Engine> engine_;
 };
 
 // The loop plays the tank and the ball slots between frames, so that firing comes before the
