@@ -1,5 +1,8 @@
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 
 #include "engine/describe.hpp"
 #include "engine/physics.hpp"
@@ -59,6 +62,56 @@ std::string load_described(void* self, const TypeDescription& desc, const nlohma
     return {};
 }
 
+float float_at(const nlohmann::json& v, const std::string& expected, LoadContext& ctx) {
+    if (!v.is_number()) ctx.fail(expected, v);
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        ctx.fail("a number within the range of a float", v);
+    return static_cast<float>(d);
+}
+
+namespace {
+class LimitedCodec final : public FieldCodec {
+public:
+    LimitedCodec(const FieldCodec& base, Limits limits, int parts)
+        : base_(base), limits_(limits), parts_(parts) {}
+    std::string expected() const override {
+        auto shown = [](float v) {
+            return v == std::trunc(v) ? std::to_string(static_cast<long long>(v))
+                                      : shortest_text(v);
+        };
+        return (parts_ == 1 ? "a number from " : "[x, y], each from ") + shown(limits_.min) +
+               " to " + shown(limits_.max);
+    }
+    void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override {
+        base_.load(f, v, ctx);
+        if (!fits(f)) ctx.fail(expected(), v);
+    }
+    std::string text(const void* f) const override { return base_.text(f); }
+    bool parse(void* f, std::string_view t) const override {
+        Vec2 scratch;  // room for either kind of field
+        if (!base_.parse(&scratch, t) || !fits(&scratch)) return false;
+        std::memcpy(f, &scratch, sizeof(float) * static_cast<std::size_t>(parts_));
+        return true;
+    }
+
+private:
+    bool fits(const void* f) const {
+        const auto* v = static_cast<const float*>(f);
+        for (int i = 0; i < parts_; ++i)
+            if (!(v[i] >= limits_.min && v[i] <= limits_.max)) return false;
+        return true;
+    }
+    const FieldCodec& base_;
+    Limits limits_;
+    int parts_;
+};
+}  // namespace
+
+std::shared_ptr<const FieldCodec> limited_codec(const FieldCodec& base, Limits limits, int parts) {
+    return std::make_shared<LimitedCodec>(base, limits, parts);
+}
+
 std::string ref_text(const GameObject* o) {
     if (!o) return "<none>";
     return o->active_in_hierarchy() ? "true" : "false";
@@ -75,7 +128,7 @@ namespace codec_detail {
 namespace {
 float number_at(const nlohmann::json& v, std::size_t i, LoadContext& ctx, const FieldCodec& c) {
     if (!v[i].is_number()) ctx.fail(c.expected(), v);
-    return v[i].get<float>();
+    return float_at(v[i], c.expected(), ctx);
 }
 
 int hex_digit(char ch) {

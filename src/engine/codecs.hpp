@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,9 @@ std::string shortest_text(float v);
 // The console's text for a reference: a label its text, anything else its object's state.
 std::string ref_text(const GameObject* object);
 std::string label_text(const Component* c);
+
+// A JSON number as a float, or a load error when it does not fit one (1e39, 1e400).
+float float_at(const nlohmann::json& v, const std::string& expected, LoadContext& ctx);
 
 // Reads the fields of a record or component from scene data by its description.
 std::string load_described(void* self, const TypeDescription& desc, const nlohmann::json& v,
@@ -65,8 +69,7 @@ public:
                 ctx.fail("an integer in range", v);
             out = static_cast<T>(n);
         } else if constexpr (std::is_floating_point_v<T>) {
-            if (!v.is_number()) ctx.fail(expected(), v);
-            out = v.get<T>();
+            out = float_at(v, expected(), ctx);
         } else {
             if (!v.is_string()) ctx.fail(expected(), v);
             out = v.get<std::string>();
@@ -93,6 +96,8 @@ public:
             T v{};
             auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
             if (ec != std::errc() || end != t.data() + t.size()) return false;
+            if constexpr (std::is_floating_point_v<T>)
+                if (!std::isfinite(v)) return false;  // "inf" and "nan" read as numbers
             out = v;
             return true;
         } else {

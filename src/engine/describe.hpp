@@ -76,7 +76,16 @@ struct FieldInfo {
     std::string name;
     std::function<void*(void*)> address;  // self -> field
     const FieldCodec* codec;
+    std::shared_ptr<const FieldCodec> owned;  // a codec made for this field alone
 };
+
+// The values a number field (or each part of a pair) may take, both ends included. Fields
+// whose values reach the physics engine carry one, so that data can never drive it outside
+// the sizes and speeds it is built for.
+struct Limits {
+    float min, max;
+};
+std::shared_ptr<const FieldCodec> limited_codec(const FieldCodec& base, Limits limits, int parts);
 
 using OpArg = std::variant<std::monostate, int, std::string, Ref<GameObject>>;
 enum class OpArgKind { none, integer, text, object };
@@ -111,6 +120,17 @@ public:
         out_.fields.push_back(
             {std::move(name),
              [member](void* self) -> void* { return &(static_cast<C*>(self)->*member); }, &codec});
+        return *this;
+    }
+    template <class F>
+    Describe& field(std::string name, F C::*member, Limits limits) {
+        static_assert(std::is_same_v<F, float> || std::is_same_v<F, Vec2>,
+                      "limits apply to numbers and pairs of numbers");
+        auto codec = limited_codec(codec_for<F>(), limits, std::is_same_v<F, Vec2> ? 2 : 1);
+        out_.fields.push_back(
+            {std::move(name),
+             [member](void* self) -> void* { return &(static_cast<C*>(self)->*member); },
+             codec.get(), codec});
         return *this;
     }
     Describe& op(std::string name, void (C::*fn)()) {

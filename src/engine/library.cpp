@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/physics.hpp"
 #include "engine/registry.hpp"
 
 namespace engine {
@@ -153,9 +154,10 @@ private:
         return p.empty() ? "/" : p;
     }
 
-    static Vec2 vec2(FileLoader& self, const nlohmann::json& v) {
+    // Positions and scales reach the physics, so they are held to its limits.
+    Vec2 vec2(const nlohmann::json& v, Limits limits) {
         Vec2 out;
-        codec_for<Vec2>().load(&out, v, self);
+        limited_codec(codec_for<Vec2>(), limits, 2)->load(&out, v, *this);
         return out;
     }
 
@@ -174,24 +176,20 @@ private:
                 if (!value.is_boolean()) fail("true or false", value);
                 n.active = value.get<bool>();
             } else if (key == "position") {
-                n.position = vec2(*this, value);
+                n.position = vec2(value, {-kMaxCoordinate, kMaxCoordinate});
             } else if (key == "depth") {
-                if (!value.is_number()) fail("a number", value);
-                n.depth = value.get<float>();
+                n.depth = float_at(value, "a number", *this);
             } else if (key == "angle") {
-                if (!value.is_number()) fail("a number of degrees", value);
-                n.rotation = Quat::turn_degrees(value.get<float>());
+                n.rotation = Quat::turn_degrees(float_at(value, "a number of degrees", *this));
             } else if (key == "rotation") {
                 if (!value.is_array() || value.size() != 4) fail("[x, y, z, w]", value);
-                for (auto& e : value)
-                    if (!e.is_number()) fail("[x, y, z, w]", value);
-                n.rotation = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
-                              value[3].get<float>()};
+                float q[4];
+                for (std::size_t i = 0; i < 4; ++i)
+                    q[i] = float_at(value[i], "[x, y, z, w]", *this);
+                n.rotation = {q[0], q[1], q[2], q[3]};
             } else if (key == "scale") {
-                if (value.is_number())
-                    n.scale = {value.get<float>(), value.get<float>()};
-                else
-                    n.scale = vec2(*this, value);
+                n.scale = vec2(value.is_number() ? nlohmann::json{value, value} : value,
+                               {-kMaxExtent, kMaxExtent});
             } else if (key == "components") {
                 if (!value.is_array()) fail("a list of components", value);
                 for (std::size_t i = 0; i < value.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "engine/physics.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/describe.hpp"
@@ -16,7 +18,10 @@ Vec2 Body::velocity() const {
     return start_velocity;
 }
 
+// Game arithmetic on stored values may ask for any speed; the physics gets one it can use.
 void Body::set_velocity(Vec2 v) {
+    auto part = [](float s) { return std::isfinite(s) ? std::clamp(s, -kMaxSpeed, kMaxSpeed) : 0; };
+    v = {part(v.x), part(v.y)};
     if (b2Body* b = native())
         b->SetLinearVelocity({v.x, v.y});
     else
@@ -41,15 +46,17 @@ void Body::set_fixed_rotation(bool fixed) {
 }
 
 void Body::set_gravity_scale(float s) {
-    gravity_scale = s;
+    if (!std::isfinite(s)) return;
+    gravity_scale = std::clamp(s, -kMaxGravityScale, kMaxGravityScale);
+    s = gravity_scale;
     if (b2Body* b = native()) b->SetGravityScale(s);
 }
 
 void Body::describe(Describe<Body>& d) {
     d.field("kind", &Body::body_type)
-        .field("gravity_scale", &Body::gravity_scale)
+        .field("gravity_scale", &Body::gravity_scale, {-kMaxGravityScale, kMaxGravityScale})
         .field("fixed_rotation", &Body::fixed_rotation)
-        .field("velocity", &Body::start_velocity);
+        .field("velocity", &Body::start_velocity, {-kMaxSpeed, kMaxSpeed});
 }
 
 const std::string& Collider::tag() const {
@@ -58,9 +65,9 @@ const std::string& Collider::tag() const {
 
 void Collider::describe(Describe<Collider>& d) {
     d.field("shape", &Collider::shape)
-        .field("radius", &Collider::radius)
-        .field("size", &Collider::size)
-        .field("offset", &Collider::offset)
+        .field("radius", &Collider::radius, {0, kMaxExtent})
+        .field("size", &Collider::size, {0, kMaxExtent})
+        .field("offset", &Collider::offset, {-kMaxExtent, kMaxExtent})
         .field("sensor", &Collider::sensor)
         .field("category", &Collider::category)
         .field("mask", &Collider::mask);

@@ -25,6 +25,16 @@ namespace engine {
 template <class T>
 class Describe;
 
+// What data may give the physics, far above play (the field is 4.9 units wide, a ball's
+// radius under 1, speeds under 20 per second) and far below where Box2D's float arithmetic
+// breaks down (a radius of 1e38 overflows its bounding boxes and aborts it).
+inline constexpr float kMaxExtent = 100;         // a collider's radius, size, offset; a scale
+inline constexpr float kMaxSpeed = 1000;         // each part of a velocity, per second
+inline constexpr float kMaxGravityScale = 100;   // either way
+inline constexpr float kMaxCoordinate = 100000;  // a position, each axis
+// Scales multiply down a hierarchy, so a shape's world size is held within this too.
+inline constexpr float kMaxWorldExtent = 10000;
+
 enum class BodyType { dynamic, kinematic, fixed, projectile };
 
 class Body : public Component {

@@ -187,6 +187,35 @@ void Scene::clear() {
 
 // ---- physics --------------------------------------------------------------------------
 
+namespace {
+// Scales multiply down a hierarchy and game code sets them and positions at run time, so
+// what reaches Box2D is held within its limits however they combine.
+float bounded(float v, float lo, float hi, float if_not_finite) {
+    return std::isfinite(v) ? std::clamp(v, lo, hi) : if_not_finite;
+}
+
+// A point for Box2D: an object somewhere no number can say (a NaN from game arithmetic)
+// leaves its body where it was.
+b2Vec2 box2d_point(Vec2 p, b2Vec2 was) {
+    const float m = kMaxCoordinate * 10;
+    return {bounded(p.x, -m, m, was.x), bounded(p.y, -m, m, was.y)};
+}
+
+void shape_for(const Collider& c, Vec2 scale, b2CircleShape& circle, b2PolygonShape& box) {
+    const float m = kMaxWorldExtent;
+    Vec2 off{bounded(c.offset.x * scale.x, -m, m, 0), bounded(c.offset.y * scale.y, -m, m, 0)};
+    if (c.shape == ShapeKind::circle) {
+        circle.m_radius =
+            bounded(c.radius * std::max(std::fabs(scale.x), std::fabs(scale.y)), 0, m, 0);
+        circle.m_p.Set(off.x, off.y);
+    } else {
+        box.SetAsBox(bounded(std::fabs(c.size.x * scale.x) / 2, 0.001f, m, 0.001f),
+                     bounded(std::fabs(c.size.y * scale.y) / 2, 0.001f, m, 0.001f),
+                     b2Vec2(off.x, off.y), 0);
+    }
+}
+}  // namespace
+
 void Scene::attach_physics(GameObject& o) {
     if (o.body_ && o.body_->body_type == BodyType::projectile) {
         add_projectile(o);
@@ -201,8 +230,7 @@ void Scene::attach_physics(GameObject& o) {
     def.type = type == BodyType::dynamic     ? b2_dynamicBody
                : type == BodyType::kinematic ? b2_kinematicBody
                                              : b2_staticBody;
-    Vec2 p = o.position();
-    def.position.Set(p.x, p.y);
+    def.position = box2d_point(o.position(), b2Vec2(0, 0));
     def.allowSleep = false;
     def.enabled = o.active_in_hierarchy();
     if (o.body_) {
@@ -214,19 +242,6 @@ void Scene::attach_physics(GameObject& o) {
     build_fixtures(o);
     if (type != BodyType::fixed) bodies_.push_back(o.id_);
 }
-
-namespace {
-void shape_for(const Collider& c, Vec2 scale, b2CircleShape& circle, b2PolygonShape& box) {
-    Vec2 off{c.offset.x * scale.x, c.offset.y * scale.y};
-    if (c.shape == ShapeKind::circle) {
-        circle.m_radius = c.radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
-        circle.m_p.Set(off.x, off.y);
-    } else {
-        box.SetAsBox(std::max(0.001f, std::fabs(c.size.x * scale.x) / 2),
-                     std::max(0.001f, std::fabs(c.size.y * scale.y) / 2), b2Vec2(off.x, off.y), 0);
-    }
-}
-}  // namespace
 
 void Scene::build_fixtures(GameObject& o) {
     Vec2 scale = o.world_scale();
@@ -356,10 +371,8 @@ void Scene::step_physics(float dt) {
 }
 
 void Scene::body_moved(GameObject& o) {
-    if (o.native_body_) {
-        Vec2 p = o.position();
-        o.native_body_->SetTransform(b2Vec2(p.x, p.y), 0);
-    }
+    if (o.native_body_)
+        o.native_body_->SetTransform(box2d_point(o.position(), o.native_body_->GetPosition()), 0);
     for (ObjectId id : o.children_)
         if (GameObject* c = get(id)) body_moved(*c);
 }

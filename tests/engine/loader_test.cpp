@@ -18,7 +18,9 @@ class BrokenScene : public ::testing::TestWithParam<Broken> {};
 TEST_P(BrokenScene, IsRefusedWithOneMessage) {
     World w;
     try {
-        w.start(GetParam().scene, {{"good", R"({"name": "g"})"}});
+        w.start(GetParam().scene,
+                {{"good", R"({"name": "g"})"}, {"big", R"({"name": "big", "children": [
+                     {"name": "c", "components": [{"type": "collider", "radius": 1e38}]}]})"}});
         FAIL() << "loaded";
     } catch (const engine::DataError& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
@@ -65,8 +67,61 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"unknown_object_key", R"({"objects": [{"nmae": "typo"}]})",
                "/objects/0/nmae: expected one of name"},
         Broken{"part_outside_scenes", R"({"include": ["../secret.json"]})",
-               "/include/0: expected a scene part"}),
+               "/include/0: expected a scene part"},
+        // Values that would reach the physics outside what it can hold.
+        Broken{"radius_beyond_physics",
+               R"({"objects": [{"components": [{"type": "collider", "radius": 1e38}]}]})",
+               "/objects/0/components/0/radius: expected a number from 0 to 100, got 1e+38"},
+        Broken{"radius_beyond_float",
+               R"({"objects": [{"components": [{"type": "collider", "radius": 1e300}]}]})",
+               "/objects/0/components/0/radius: expected a number within the range of a float"},
+        Broken{"negative_radius",
+               R"({"objects": [{"components": [{"type": "collider", "radius": -1}]}]})",
+               "/objects/0/components/0/radius: expected a number from 0 to 100"},
+        Broken{
+            "box_size",
+            R"({"objects": [{"components": [{"type": "collider", "shape": "box", "size": [1, 1e9]}]}]})",
+            "/objects/0/components/0/size: expected [x, y], each from 0 to 100"},
+        Broken{"collider_offset",
+               R"({"objects": [{"components": [{"type": "collider", "offset": [-1e6, 0]}]}]})",
+               "/objects/0/components/0/offset: expected [x, y], each from -100 to 100"},
+        Broken{"gravity_scale",
+               R"({"objects": [{"components": [{"type": "body", "gravity_scale": 1e30}]}]})",
+               "/objects/0/components/0/gravity_scale: expected a number from -100 to 100"},
+        Broken{"speed",
+               R"({"objects": [{"components": [{"type": "body", "velocity": [0, 1e5]}]}]})",
+               "/objects/0/components/0/velocity: expected [x, y], each from -1000 to 1000"},
+        Broken{"object_scale", R"({"objects": [{"name": "a", "scale": 1e38}]})",
+               "/objects/0/scale: expected [x, y], each from -100 to 100"},
+        Broken{"object_position", R"({"objects": [{"name": "a", "position": [1e20, 0]}]})",
+               "/objects/0/position: expected [x, y], each from -100000 to 100000"},
+        Broken{"depth_beyond_float", R"({"objects": [{"name": "a", "depth": -1e40}]})",
+               "/objects/0/depth: expected a number within the range of a float"},
+        Broken{"in_a_template",
+               R"({"objects": [{"components": [{"type": "probe", "spawn": "big"}]}]})",
+               "scenes/templates/big.json: /children/0/components/0/radius: expected a number "
+               "from 0 to 100"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Scales multiply down a hierarchy and each may be at the limit; the shapes still fit the
+// physics, which steps on.
+TEST(Loader, ShapesUnderNestedLargeScalesStayWithinThePhysics) {
+    World w;
+    w.start(R"({"objects": [{"name": "a", "scale": 100, "children": [{"name": "b", "scale": 100,
+        "children": [{"name": "c", "scale": 100, "children": [{"name": "d", "scale": 100,
+        "children": [{"name": "e", "scale": 100, "components": [{"type": "body"},
+        {"type": "collider", "radius": 100}, {"type": "collider", "shape": "box", "size": [100, 100]}]}]}]}]}]}]})");
+    w.frames(3);
+    const b2Body* body = w.named("e").native_body();
+    ASSERT_NE(body, nullptr);
+    int shapes = 0;
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext(), ++shapes) {
+        const b2AABB& box = f->GetAABB(0);
+        EXPECT_TRUE(box.IsValid());
+        EXPECT_LE(box.GetExtents().x, engine::kMaxWorldExtent + 1);
+    }
+    EXPECT_EQ(shapes, 2);
+}
 
 TEST(Loader, PartsOfASceneJoinItAndPathsCrossThem) {
     World w;
