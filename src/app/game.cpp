@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/components.hpp"
+#include "core/progress.hpp"
 #include "engine/memory_store.hpp"
 #include "engine/sqlite_store.hpp"
 
@@ -30,6 +31,14 @@ Game::Game(const Options& options, services::Desktop* desktop) {
     library_ = std::make_unique<engine::SceneLibrary>(data_dir(options), registry_);
     engine_ = std::make_unique<engine::Engine>(*store_, log_, registry_, *library_);
     engine_->random().reseed(options.seed);
+    // A save damaged or edited between runs, or changed by the console, is mended before the
+    // next scene's components read it.
+    auto mend = [this] {
+        for (const std::string& line : core::repair_counts(*store_))
+            log_.write(line);
+    };
+    mend();
+    engine_->on_scene_changed = [mend](int) { mend(); };
 
     auto* sqlite = dynamic_cast<engine::SqliteStore*>(store_.get());
     services_ = std::make_unique<services::Services>(

@@ -1,6 +1,9 @@
 #include "core/progress.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <limits>
 
 namespace core {
 
@@ -58,6 +61,36 @@ bool add_to_balance(engine::Store& store, std::int64_t delta) {
     if (!balance || __builtin_add_overflow(*balance, delta, &sum)) return false;
     write_balance(store, sum);
     return true;
+}
+
+std::int32_t held(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+void add_int(engine::Store& store, std::string_view key, std::int64_t delta) {
+    store.set_int(key, held(std::int64_t{store.get_int(key)} + delta));
+}
+
+std::vector<std::string> repair_counts(engine::Store& store) {
+    static constexpr std::string_view plain[] = {keys::coin,     keys::level,  keys::levelvalue,
+                                                 keys::score,    keys::hscore, keys::life,
+                                                 keys::minpowers};
+    std::vector<std::string> counts(std::begin(plain), std::end(plain));
+    for (int id = 0; id < 2; ++id) {
+        counts.push_back(key(keys::power, id));
+        counts.push_back(key(keys::price, id));
+    }
+    for (int id = 0; id < 4; ++id)
+        counts.push_back(key(keys::powersqty, id));
+    std::vector<std::string> lines;
+    for (const std::string& k : counts)
+        if (std::int32_t v = store.get_int(k); v < 0) {
+            store.set_int(k, 0);
+            lines.push_back("store: " + k + " held " + std::to_string(v) +
+                            ", which no play gives; read as 0 from now on");
+        }
+    return lines;
 }
 
 Seeding seed_balance(engine::Store& store) {

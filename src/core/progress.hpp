@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/store.hpp"
 
@@ -73,6 +74,20 @@ void write_balance(engine::Store& store, std::int64_t balance);
 // Adds delta (negative to spend) to the balance and writes the sum. Returns false and writes
 // nothing when the balance does not parse or the sum would leave 64 bits.
 bool add_to_balance(engine::Store& store, std::int64_t delta);
+
+// A damaged or edited save may hold any 32-bit value under any integer key. Sums the game
+// forms from stored integers are taken on 64 bits and held to what the store keeps, so no
+// stored value can make them overflow.
+std::int32_t held(std::int64_t value);
+// The key's integer plus delta, written back held within 32 bits.
+void add_int(engine::Store& store, std::string_view key, std::int64_t delta);
+
+// Counts that play never makes negative: levels, upgrade levels, prices, stocks, lives and
+// scores. A negative one (only a damaged or edited save holds it) is written back as 0,
+// the missing value that every reader takes as its default (level 1, the scene's starting
+// price, ...). Returns one line per repaired key for the log, so each is logged once. The
+// balance is never touched.
+std::vector<std::string> repair_counts(engine::Store& store);
 
 enum class Seeding {
     not_needed,  // `coi` already held text

@@ -24,8 +24,9 @@ void ballmanger::start() {
 
 void ballmanger::setfirerateorbps() {
     const engine::Store& s = store();
-    minnumber = s.get_int(core::key(core::keys::power, 1)) +
-                s.get_int(core::key(core::keys::power, 0)) / 10 + s.get_int(core::keys::level) / 2;
+    minnumber = core::held(std::int64_t{s.get_int(core::key(core::keys::power, 1))} +
+                           s.get_int(core::key(core::keys::power, 0)) / 10 +
+                           s.get_int(core::keys::level) / 2);
 }
 
 void ballmanger::update() {
@@ -52,7 +53,7 @@ engine::Routine ballmanger::ballcreator() {
 }
 
 void ballmanger::ballcreatnumbers() {
-    auto budget = [this] { return store().get_int(core::keys::levelvalue); };
+    auto budget = [this] { return std::int64_t{store().get_int(core::keys::levelvalue)}; };
     if (limit < budget() - 7)
         ballctag = random().range(0, 3);
     else if (limit <= budget() - 2)
@@ -67,11 +68,17 @@ int ballmanger::number_for_ball() {
     const engine::Store& s = store();
     int level = s.get_int(core::keys::level);
     if (total == 0) return level;
+    // The bounds are taken on 64 bits: a stored level or upgrade near the 32-bit limit
+    // (a damaged save) must not overflow them.
+    auto draw = [this](std::int64_t lo, std::int64_t hi) {
+        return random().range(core::held(lo), core::held(hi));
+    };
+    const std::int64_t l = level, m = minnumber;
     if (level == 1) return random().range(1, s.get_int(core::key(core::keys::power, 1)));
-    if (level < 4) return random().range(level, minnumber + 3);
-    if (level > minnumber) return random().range(minnumber, level + 5);
-    if (minnumber > 5) return random().range(minnumber - 3, minnumber + 15);
-    return random().range(level - 2, minnumber + 5);
+    if (level < 4) return draw(l, m + 3);
+    if (level > minnumber) return draw(m, l + 5);
+    if (minnumber > 5) return draw(m - 3, m + 15);
+    return draw(l - 2, m + 5);
 }
 
 void ballmanger::ballmakfun(const engine::Template& balls, float pos) {

@@ -18,8 +18,9 @@ void giftball::start() {
     size = object().local_scale();
     setminpowers();
     const engine::Store& s = store();
-    finish = s.get_int(core::key(core::keys::power, 1)) +
-             s.get_int(core::key(core::keys::power, 0)) / 10 + s.get_int(core::keys::level) / 2 + 2;
+    finish = core::held(std::int64_t{s.get_int(core::key(core::keys::power, 1))} +
+                        s.get_int(core::key(core::keys::power, 0)) / 10 +
+                        s.get_int(core::keys::level) / 2 + 2);
 }
 
 void giftball::setminpowers() {

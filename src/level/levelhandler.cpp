@@ -69,7 +69,7 @@ void levelhandler::setplayerprefs() {
     if (s.get_int(core::keys::levelvalue) == 0) s.set_int(core::keys::levelvalue, 14);
     int level = s.get_int(core::keys::level);
     write(leve1, std::to_string(level));
-    write(level2, std::to_string(level + 1));
+    write(level2, std::to_string(std::int64_t{level} + 1));
 }
 
 void levelhandler::setbaCKGROUNS() {
@@ -105,7 +105,7 @@ void levelhandler::ballblast() {
 }
 
 void levelhandler::scoreincrement() {
-    ++score;
+    score = core::held(std::int64_t{score} + 1);
     write(scoretext, std::to_string(score));
     store().set_int(core::keys::score, score);
 }
@@ -122,13 +122,12 @@ void levelhandler::levelup() {
     show(levelmenu, false);
     if (player* p = player::p2(scene())) p->stopmake = true;
     write(levelcompletescore, std::to_string(s.get_int(core::keys::score)));
-    s.set_int(core::keys::level, s.get_int(core::keys::level) + 1);
-    s.set_int(core::keys::levelvalue, s.get_int(core::keys::levelvalue) + 3);
-    const std::string power0 = core::key(core::keys::power, 0);
-    s.set_int(power0, s.get_int(power0) + 2);
+    core::add_int(s, core::keys::level, 1);
+    core::add_int(s, core::keys::levelvalue, 3);
+    core::add_int(s, core::key(core::keys::power, 0), 2);
     if (s.get_int(core::keys::once) == 0) {
         int r = random().range(50, s.get_int(core::key(core::keys::price, 0)));
-        s.set_int(core::keys::coin, s.get_int(core::keys::coin) + r);
+        core::add_int(s, core::keys::coin, r);
         show(particals, 2, true);
     }
     if (random().range(0, 5) != 1) return;
@@ -137,8 +136,7 @@ void levelhandler::levelup() {
     if (engine::UiImage* img = powergiftimg.get();
         img && static_cast<std::size_t>(k) < powersimg.size())
         img->image = powersimg[k];
-    const std::string stock = core::key(core::keys::powersqty, k);
-    s.set_int(stock, s.get_int(stock) + 1);
+    core::add_int(s, core::key(core::keys::powersqty, k), 1);
 }
 
 void levelhandler::collectbutton() {

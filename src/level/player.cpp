@@ -1,5 +1,6 @@
 #include "level/player.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/progress.hpp"
@@ -101,7 +102,9 @@ void player::setfirerate() {
     }
     // The floor: the interval stops shrinking and every ten levels widen the fan instead.
     firerate = 0.04f;
-    bulletamount = store().get_int(core::key(core::keys::power, 1)) / 10;
+    // Held to kMaxFan: a damaged save's fire-rate level of 100000 would otherwise make every
+    // volley 10000 bullets.
+    bulletamount = std::min(store().get_int(core::key(core::keys::power, 1)) / 10, kMaxFan);
     store().set_int(core::keys::amount, bulletamount);
     startangle = 2.5f * static_cast<float>(bulletamount);
     endangle = -2.5f * static_cast<float>(bulletamount);
@@ -322,7 +325,7 @@ void player::lifeusebutton() {
     if (!gameovermenu->active_self()) return;
     int life = store().get_int(core::keys::life);
     if (life < 1) return;
-    store().set_int(core::keys::life, life - 1);
+    core::add_int(store(), core::keys::life, -1);
     playercontinue();
 }
 

@@ -28,6 +28,10 @@ public:
     float firerate = 0;  // seconds between two shots
     engine::Ref<engine::Animator> tankanimation;
     int bulletamount = 0;  // bullets in one fan
+    // The widest fan: a fire-rate level of 500, where each purchase costs an eighth more than
+    // the last; play stays at a few bullets. Bounds the bullets a frame makes whatever the
+    // store says.
+    static constexpr int kMaxFan = 50;
     float startangle = 0;  // degrees from straight up, positive toward +x
     float endangle = 0;
     engine::Color ghostcolor;

@@ -1,5 +1,7 @@
 #include "menus/powerbuttons.hpp"
 
+#include <algorithm>
+
 #include "core/amount.hpp"
 #include "core/progress.hpp"
 #include "menus/shopmenubuttons.hpp"
@@ -9,7 +11,8 @@ namespace menus {
 
 void powerbuttons::start() {
     set_text(qtys, std::to_string(store().get_int(core::key(core::keys::powersqty, id))));
-    prices = store().get_int(core::key(core::keys::price, 1));
+    // A negative price is a damaged save's, and buying at it would add coins.
+    prices = std::max(0, store().get_int(core::key(core::keys::price, 1)));
     set_text(price, core::power_price(prices));
     if (auto* image = img.get()) image->image = powerimg;
 }
@@ -20,7 +23,7 @@ void powerbuttons::powerbuy() {
     if (balance && prices < *balance) {
         core::write_balance(store(), *balance - prices);
         std::string stock = core::key(core::keys::powersqty, id);
-        store().set_int(stock, store().get_int(stock) + 1);
+        core::add_int(store(), stock, 1);
         set_text(qtys, std::to_string(store().get_int(stock)));
     }
     refresh_shop_coins(scene());

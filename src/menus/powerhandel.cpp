@@ -10,9 +10,10 @@ namespace menus {
 
 namespace {
 
-// A stored 0 means "no value yet": the scene's value is written instead.
+// A stored 0 means "no value yet": the scene's value is written instead. A negative one
+// only a damaged save holds, and it is treated the same.
 void adopt(engine::Store& store, const std::string& key, int& value) {
-    if (std::int32_t stored = store.get_int(key); stored != 0)
+    if (std::int32_t stored = store.get_int(key); stored > 0)
         value = stored;
     else
         store.set_int(key, value);
@@ -38,7 +39,7 @@ bool powerhandel::powerincrese(engine::Store& store) {
     if (!balance || *balance < price) return false;
     core::write_balance(store, *balance - price);
     price = next_price(price);
-    power += id == 1 ? 1 : 10;
+    power = core::held(std::int64_t{power} + (id == 1 ? 1 : 10));
     store.set_int(core::key(core::keys::price, id), price);
     store.set_int(core::key(core::keys::power, id), power);
     settext(store);

@@ -181,3 +181,42 @@ TEST(PurchaseMarks, MarkWritesTrueUnderLiteralAndId) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StoredCounts, SumsAreHeldWithin32Bits) {
+    constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t bottom = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t stored;
+        std::int64_t delta;
+        std::int32_t after;
+    };
+    for (Case c : {Case{5, 3, 8}, Case{top, 1, top}, Case{top - 1, 3, top},
+                   Case{bottom, -1, bottom}, Case{0, std::int64_t{top} * 4, top}}) {
+        engine::MemoryStore store;
+        store.set_int("level", c.stored);
+        core::add_int(store, "level", c.delta);
+        EXPECT_EQ(store.get_int("level"), c.after) << c.stored << " + " << c.delta;
+    }
+}
+
+TEST(StoredCounts, NegativeCountsReadAsMissingOnceAndTheBalanceIsKept) {
+    engine::MemoryStore store;
+    store.set_string("coi", "-25");  // a balance may be anything the player earned or spent
+    store.set_int("price1", -1);
+    store.set_int("powersqty3", std::numeric_limits<std::int32_t>::min());
+    store.set_int("level", 7);
+    store.set_int("tank", -1);  // not a count: the tank shop reads an unknown id as none
+    auto lines = core::repair_counts(store);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "store: price1 held -1, which no play gives; read as 0 from now on");
+    EXPECT_EQ(store.get_int("price1"), 0);
+    EXPECT_EQ(store.get_int("powersqty3"), 0);
+    EXPECT_EQ(store.get_int("level"), 7);
+    EXPECT_EQ(store.get_int("tank"), -1);
+    EXPECT_EQ(store.get_string("coi"), "-25");
+    EXPECT_TRUE(core::repair_counts(store).empty());
+}
+
+}  // namespace

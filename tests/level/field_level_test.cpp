@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,32 @@ TEST(LevelController, ARewardAfterTheLevelIsGoneDoesNothing) {
     video.raise(services::RewardedVideoAd::Event::rewarded);
     video.raise(services::RewardedVideoAd::Event::left_application);
     EXPECT_EQ(w.engine().scene_index(), core::scenes::main_menu);
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged or edited save may hold any 32-bit value. Level-up sums stay at the limit
+// instead of wrapping round to a negative level, stock or older balance.
+TEST(LevelController, CountsAtTheIntegerLimitStayThere) {
+    constexpr int kTop = std::numeric_limits<std::int32_t>::max();
+    TankWorld w;
+    const std::string counts[] = {"level", "levelvalue", "power0", "coin", "powersqty1", "score"};
+    for (const std::string& k : counts)
+        w.store().set_int(k, kTop);
+    w.store().set_int(core::key(core::keys::price, 0), kTop);
+    w.store().set_string(core::keys::coi, "40");
+    w.load();
+    auto& l = controller(w);
+    w.engine().random().script({70, 1, 1});  // coin reward, the gift, its kind
+    l.levelpro->set_value(1);
+    l.levelup();
+    l.scoreincrement();
+    for (const std::string& k : counts)
+        EXPECT_EQ(w.store().get_int(k), kTop) << k;
+    EXPECT_EQ(l.level2->text, "2147483648");
+    EXPECT_EQ(w.store().get_string(core::keys::coi), "40");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Fan fire, bullet launch and the ring turret, through the real level scene.
 #include <gmock/gmock.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "level/rounbulletpower.hpp"
 #include "tank_world.hpp"
 
@@ -169,6 +172,28 @@ TEST(RingTurret, DirectionsSweepAtHalfTheTurnAndHaltWhilePlayIsStopped) {
     w.tank().stopmake = false;
     w.frames(1);
     EXPECT_EQ(w.launched().size(), 8u) << "resumes on the next frame";
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged save's fire-rate level of 100000 would make every volley 10000 bullets.
+TEST(TankFire, TheFanIsHeldToItsWidestWhateverTheStoreSays) {
+    struct Case {
+        int power1;
+        int fan;
+    };
+    for (Case c : {Case{499, 49}, Case{500, 50}, Case{100000, 50},
+                   Case{std::numeric_limits<std::int32_t>::max(), 50}}) {
+        TankWorld w;
+        w.store().set_int("power1", c.power1);
+        w.load();
+        EXPECT_EQ(w.tank().bulletamount, c.fan) << c.power1;
+        w.press(kField);
+        w.frames(1);
+        EXPECT_EQ(w.launched().size(), static_cast<std::size_t>(c.fan)) << c.power1;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The shop: its round trips, tabs, and the tank, background and power purchases.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "core/scenes.hpp"
 #include "menus/backgroundholder.hpp"
 #include "menus/powerbuttons.hpp"
@@ -144,6 +147,22 @@ TEST(Shop, PowersCostTheFireRatePriceAndNeedMoreThanIt) {
         EXPECT_EQ(s.store().get_int("powersqty1"), c.stock);
         EXPECT_EQ(ghost.qtys->text, std::to_string(c.stock));
         EXPECT_EQ(s.text("canvas/topbar/coin"), c.after);
+    }
+}
+
+// A damaged save's negative price would pay the buyer.
+TEST(Shop, ANegativePowerPriceNeverAddsCoins) {
+    for (int price : {-1, -1000, std::numeric_limits<std::int32_t>::min()}) {
+        Screens s;
+        s.store().set_int("price1", price);
+        s.store().set_string("coi", "10");
+        s.open(core::scenes::shop);
+        s.click("canvas/tab3");
+        entry<menus::powerbuttons>(s, "powerbuttons", 1).powerbuy();
+        auto after = core::read_balance(s.store());
+        ASSERT_TRUE(after);
+        EXPECT_LE(*after, 10) << price;
+        EXPECT_GE(*after, 0) << price;
     }
 }
 
