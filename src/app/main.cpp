@@ -4,6 +4,7 @@
 
 #include "app/console.hpp"
 #include "app/game.hpp"
+#include "app/monkey.hpp"
 #include "app/options.hpp"
 #include "engine/load_context.hpp"
 
@@ -15,6 +16,11 @@ namespace {
 
 int run_headless(const app::Options& options) {
     app::Game game(options);
+    if (options.monkey) {
+        app::MonkeyReport r = app::Monkey(game, options.seed).run(*options.monkey, std::cerr);
+        std::cout << r.line() << std::endl;
+        return r.violations == 0 ? 0 : 1;
+    }
     app::Console console(game, std::cout);
     if (!options.script || *options.script == "-") return console.run(std::cin, "-", std::cerr);
     std::ifstream in(*options.script);

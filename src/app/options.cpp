@@ -21,7 +21,7 @@ T whole_number(const std::string& option, const std::string& text, T min, T max)
 const char* usage() {
     return "usage: bouncefire [--headless] [--script FILE|-] [--store FILE] [--seed N]\n"
            "                  [--log FILE] [--data DIR] [--fps N] [--screenshot FILE.png]\n"
-           "                  [--record FILE]\n";
+           "                  [--record FILE] [--monkey EVENTS]\n";
 }
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -54,9 +54,15 @@ Options parse_options(const std::vector<std::string>& args) {
             o.screenshot = value();
         else if (a == "--record")
             o.record = value();
+        else if (a == "--monkey")
+            o.monkey = whole_number<long>(a, value(), 1, 1'000'000'000);
         else
             throw std::invalid_argument(a + ": unknown option");
     }
+    if (o.monkey && !o.headless)
+        throw std::invalid_argument("--monkey: plays without a window, so it needs --headless");
+    if (o.monkey && o.script)
+        throw std::invalid_argument("--monkey: plays its own events, so it takes no --script");
     if (o.headless && o.screenshot)
         throw std::invalid_argument("--screenshot: renders a picture, so it cannot be --headless");
     return o;

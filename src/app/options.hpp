@@ -19,6 +19,7 @@ struct Options {
     int fps = 60;
     std::optional<std::string> screenshot;
     std::optional<std::string> record;
+    std::optional<long> monkey;  // seeded random events to play, headless
     bool help = false;
 };
 
