@@ -5,9 +5,12 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <type_traits>
 
 #include "core/amount.hpp"
+#include "core/progress.hpp"
 #include "engine/codecs.hpp"
+#include "engine/physics.hpp"
 
 namespace app {
 
@@ -40,9 +43,56 @@ template <class T>
 T number(const std::string& text, const char* what) {
     T v{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size())
-        fail(std::string("expected ") + what + ", got \"" + text + "\"");
+    bool ok = ec == std::errc() && end == text.data() + text.size();
+    if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(v);  // "inf", "nan"
+    if (!ok) fail(std::string("expected ") + what + ", got \"" + text + "\"");
     return v;
+}
+
+// The most frames one command runs: about 46 hours of play.
+constexpr long kMaxFrames = 10'000'000;
+
+long frame_count(const std::string& text) {
+    long n = number<long>(text, "a number of frames");
+    if (n < 0 || n > kMaxFrames)
+        fail("expected a number of frames from 0 to " + std::to_string(kMaxFrames) + ", got \"" +
+             text + "\"");
+    return n;
+}
+
+long frames_for_seconds(const std::string& text) {
+    double s = number<double>(text, "a number of seconds");
+    if (s < 0 || s * 60 > kMaxFrames)
+        fail("expected a number of seconds from 0 to " + std::to_string(kMaxFrames / 60) +
+             ", got \"" + text + "\"");
+    return static_cast<long>(std::ceil(s * 60 - 1e-9));
+}
+
+// A world point the physics can hold.
+engine::Vec2 world_point(const std::string& x, const std::string& y) {
+    auto coordinate = [](const std::string& t) {
+        float v = number<float>(t, "a number");
+        if (std::fabs(v) > engine::kMaxCoordinate)
+            fail("expected a coordinate from -" + std::to_string(long(engine::kMaxCoordinate)) +
+                 " to " + std::to_string(long(engine::kMaxCoordinate)) + ", got \"" + t + "\"");
+        return v;
+    };
+    return {coordinate(x), coordinate(y)};
+}
+
+// The game's own keys keep their one kind: the balance written as an integer would read as
+// no balance at all, and the next menu would seed it afresh.
+void check_kind(const std::string& key, core::KeyKind kind, const std::string& value) {
+    auto known = core::kind_of(key);
+    if (known && *known != kind) {
+        const char* as = *known == core::KeyKind::integer ? "int"
+                         : *known == core::KeyKind::real  ? "float"
+                                                          : "string";
+        fail("\"" + key + "\" holds a" + (*known == core::KeyKind::integer ? "n " : " ") + as +
+             "; write it with set " + as);
+    }
+    if (key == core::keys::coi && !core::parse_balance(value))
+        fail("the balance \"coi\" is a whole number within 64 bits, got \"" + value + "\"");
 }
 
 // "CLASS" or "CLASS#N": the N-th live instance of that class, in creation order.
@@ -145,15 +195,13 @@ void Console::execute(const std::string& raw) {
         eng.load_scene(number<int>(w[1], "a scene index"));
     } else if (cmd == "frames") {
         need(w, 2, "frames N");
-        frames(number<long>(w[1], "a number of frames"));
+        frames(frame_count(w[1]));
     } else if (cmd == "seconds") {
         need(w, 2, "seconds S");
-        double s = number<double>(w[1], "a number of seconds");
-        if (s < 0) fail("expected a number of seconds, got \"" + w[1] + "\"");
-        frames(static_cast<long>(std::ceil(s * 60 - 1e-9)));
+        frames(frames_for_seconds(w[1]));
     } else if (cmd == "press" || cmd == "move") {
         need(w, 3, "press X Y");
-        engine::Vec2 world{number<float>(w[1], "a number"), number<float>(w[2], "a number")};
+        engine::Vec2 world = world_point(w[1], w[2]);
         engine::Vec2 screen = scene.world_to_screen(world);
         if (cmd == "press")
             game_.pointer(true, screen);
@@ -189,9 +237,11 @@ void Console::execute(const std::string& raw) {
             std::string value = at < line.size() ? line.substr(at + 1) : "";
             while (!value.empty() && value.back() == ' ')
                 value.pop_back();
+            check_kind(w[2], core::KeyKind::text, value);
             game_.store().set_string(w[2], value);
         } else {
             need(w, 4, "set int|float KEY VALUE");
+            check_kind(w[2], w[1] == "int" ? core::KeyKind::integer : core::KeyKind::real, w[3]);
             if (w[1] == "int")
                 game_.store().set_int(w[2], number<std::int32_t>(w[3], "a 32-bit integer"));
             else
@@ -299,7 +349,7 @@ void Console::spawn(const std::vector<std::string>& w) {
     auto at = resolve(scene, w[1]);
     const engine::Template* t = at.codec->as_template(at.field);
     if (!t || !*t) fail("\"" + w[1] + "\" holds no template");
-    engine::Vec2 pos{number<float>(w[2], "a number"), number<float>(w[3], "a number")};
+    engine::Vec2 pos = world_point(w[2], w[3]);
     engine::GameObject& o = scene.instantiate(*t, pos);
     for (std::size_t i = 4; i < w.size(); ++i) {
         auto eq = w[i].find('=');

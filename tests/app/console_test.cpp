@@ -2,7 +2,11 @@
 // and status 2; the same script and seed print the same lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iostream>
 #include <sstream>
+
+#include <sys/wait.h>
 
 #include "app/console.hpp"
 #include "app/options.hpp"
@@ -34,20 +38,48 @@ TEST(Console, ABadLineStopsTheRunWithItsLineNumber) {
         const char* line;
         const char* message;
     };
-    for (const Case& c : {Case{"jump 3", "unknown command \"jump\""},
-                          Case{"frames x", "expected a number of frames, got \"x\""},
-                          Case{"set int level 1.5", "expected a 32-bit integer"},
-                          Case{"get nobody.field", "no live instance of \"nobody\""},
-                          Case{"date 2026-02-30", "expected a date YYYY-MM-DD"},
-                          Case{"format roman 3", "unknown form \"roman\""},
-                          Case{"load 9", "no scene with build index 9"},
-                          Case{"ads fill maybe", "expected on or off"}}) {
+    for (const Case& c :
+         {Case{"jump 3", "unknown command \"jump\""},
+          Case{"frames x", "expected a number of frames, got \"x\""},
+          Case{"set int level 1.5", "expected a 32-bit integer"},
+          Case{"get nobody.field", "no live instance of \"nobody\""},
+          Case{"date 2026-02-30", "expected a date YYYY-MM-DD"},
+          Case{"format roman 3", "unknown form \"roman\""},
+          Case{"load 9", "no scene with build index 9"},
+          Case{"ads fill maybe", "expected on or off"},
+          Case{"seconds inf", "expected a number of seconds, got \"inf\""},
+          Case{"seconds nan", "expected a number of seconds, got \"nan\""},
+          Case{"seconds 1e300", "expected a number of seconds from 0 to"},
+          Case{"frames -1", "expected a number of frames from 0 to"},
+          Case{"press nan 0", "expected a number, got \"nan\""},
+          Case{"move 0 1e30", "expected a coordinate from -100000 to 100000"},
+          Case{"set float comp nan", "expected a number, got \"nan\""},
+          Case{"set int coi 5", "\"coi\" holds a string; write it with set string"},
+          Case{"set float level 2", "\"level\" holds an int; write it with set int"},
+          Case{"set string coi 12abc", "the balance \"coi\" is a whole number"}}) {
         Outcome r = run(std::string("store level\n") + c.line + "\nstore level\n");
         EXPECT_EQ(r.status, 2) << c.line;
         EXPECT_EQ(r.out, "store level=<none>\n") << c.line;  // nothing after the bad line
         EXPECT_NE(r.err.find("error: script:2: "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// A spawn at a point that is no number once aborted the game inside the physics.
+TEST(Console, ASpawnAtNoNumberIsRefused) {
+    Outcome r = run("load 1\nspawn ballmanger.ball nan nan\nscene\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("error: script:2: expected a number, got \"nan\""), std::string::npos)
+        << r.err;
+}
+
+TEST(Console, TheBalanceKeepsItsKind) {
+    app::Game game(headless());
+    app::Console console(game, std::cout);
+    console.execute("set string coi 40");
+    EXPECT_THROW(console.execute("set int coi 5"), app::ConsoleError);
+    EXPECT_EQ(game.store().get_string("coi"), "40");
 }
 
 TEST(Console, CommentsAndInstanceNumbersAreToldApart) {
@@ -61,10 +93,15 @@ TEST(Options, BadValuesNameTheOption) {
         std::vector<std::string> args;
         const char* message;
     };
-    for (const Case& c : {Case{{"--seed", "-1"}, "--seed: expected a whole number"},
-                          Case{{"--fps", "0"}, "--fps: expected a whole number from 1"},
-                          Case{{"--store"}, "--store: expected a value"},
-                          Case{{"--frobnicate"}, "--frobnicate: unknown option"}}) {
+    for (const Case& c :
+         {Case{{"--seed", "-1"}, "--seed: expected a whole number"},
+          Case{{"--fps", "0"}, "--fps: expected a whole number from 1"},
+          Case{{"--store"}, "--store: expected a value"},
+          Case{{"--frobnicate"}, "--frobnicate: unknown option"},
+          Case{{"--headless", "--monkey", "0"}, "--monkey: expected a whole number"},
+          Case{{"--monkey", "10"}, "--monkey: plays without a window"},
+          Case{{"--headless", "--monkey", "10", "--script", "-"},
+               "--monkey: plays its own events, so it takes no --script"}}) {
         try {
             app::parse_options(c.args);
             ADD_FAILURE() << c.message;
@@ -76,6 +113,21 @@ TEST(Options, BadValuesNameTheOption) {
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(*o.script, "-");
+}
+
+// A folder opens as a stream that reads nothing; the run once passed having done nothing.
+TEST(Options, AScriptThatIsAFolderIsAnError) {
+    std::string command =
+        std::string(BF_BINARY) + " --headless --script " + testing::TempDir() + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p))
+        out += buf;
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find("is a folder, not a script"), std::string::npos) << out;
 }
 
 }  // namespace
