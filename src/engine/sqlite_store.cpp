@@ -263,8 +263,13 @@ void SqliteStore::load() {
                 break;
             }
             case kFloat:
-                // SQLite keeps a NaN as NULL.
-                if (type == SQLITE_FLOAT) value = static_cast<float>(sqlite3_column_double(r, 2));
+                // SQLite keeps a NaN as NULL. A double beyond a float's range (a file
+                // written by something else) has no float to become, and reads as missing.
+                if (type == SQLITE_FLOAT) {
+                    double d = sqlite3_column_double(r, 2);
+                    if (std::isinf(d) || std::fabs(d) <= std::numeric_limits<float>::max())
+                        value = static_cast<float>(d);
+                }
                 if (type == SQLITE_NULL) value = std::numeric_limits<float>::quiet_NaN();
                 break;
             case kText:

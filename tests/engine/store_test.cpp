@@ -322,7 +322,10 @@ TEST_F(SqliteStoreTest, UnreadableRowIsReportedAndLeftAlone) {
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db,
                  "INSERT INTO progress VALUES('life', 0, 'five');"
-                 "INSERT INTO progress VALUES('comp', 7, 1.5);",
+                 "INSERT INTO progress VALUES('comp', 7, 1.5);"
+                 // A real beyond a float's range has no float to become.
+                 "INSERT INTO progress VALUES('half', 1, 1e300);"
+                 "INSERT INTO progress VALUES('most', 1, 3e38);",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
 
@@ -330,9 +333,12 @@ TEST_F(SqliteStoreTest, UnreadableRowIsReportedAndLeftAlone) {
     EXPECT_EQ(store->get_int("level"), 3);
     EXPECT_FALSE(store->find("life"));
     EXPECT_FALSE(store->find("comp"));
+    EXPECT_FALSE(store->find("half"));
+    EXPECT_EQ(store->get_float("most"), 3e38f);
     EXPECT_EQ(lines.lines,
               (std::vector<std::string>{
                   "store " + path + ": key comp holds a value of unknown kind; it reads as missing",
+                  "store " + path + ": key half holds a value of unknown kind; it reads as missing",
                   "store " + path + ": key life holds a value of unknown kind; it reads as missing",
               }));
     store->set_int("life", 5);
