@@ -32,12 +32,14 @@ nlohmann::json read_json(const fs::path& path, const std::string& shown) {
     if (!in) throw DataError(shown + ": cannot be read");
     try {
         return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's text names the line and column of the fault.
+    } catch (const nlohmann::json::exception& e) {
+        // Broken syntax, or a number beyond a double ("1e400"). The library's text names the
+        // line and column of a syntax fault; its leading "[json.exception...] " tag goes.
         std::string what = e.what();
-        auto at = what.find("parse error");
-        throw DataError(shown +
-                        ": bad JSON: " + (at == std::string::npos ? what : what.substr(at)));
+        auto tag = what.find("] ");
+        throw DataError(
+            shown + ": bad JSON: " +
+            (what.front() == '[' && tag != std::string::npos ? what.substr(tag + 2) : what));
     }
 }
 }  // namespace

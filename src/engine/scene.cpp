@@ -608,7 +608,10 @@ void Scene::end_frame() {
                 end_touches_with(id, slot);
             } else if (Projectile* p = projectile_of(*o)) {
                 end_touches(*p, slot);
-                std::erase_if(p->shapes, [&](const ProjectileShape& s) { return s.slot == slot; });
+                // Named again for the lambda: clang 14 cannot capture a structured binding.
+                std::erase_if(p->shapes, [removed = slot](const ProjectileShape& s) {
+                    return s.slot == removed;
+                });
             }
         }
         // Without its body a projectile stops and senses no more.

@@ -101,7 +101,7 @@ Settings Settings::load(const std::filesystem::path& file, const engine::Log& lo
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // broken, or a number beyond a double
         problem(without_tag(e.what()) + "; using the built-in settings");
         return s;
     }

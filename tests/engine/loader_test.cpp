@@ -31,6 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BrokenScene,
     ::testing::Values(
         Broken{"bad_json", R"({"objects": [ {"name": "a",, } ]})", "scenes/main.json: bad JSON"},
+        // Once ended the game with an exception nothing caught.
+        Broken{"number_beyond_double", R"({"objects": [{"name": "a", "depth": 1e400}]})",
+               "scenes/main.json: bad JSON: number overflow parsing '1e400'"},
         Broken{"unknown_component", R"({"objects": [{"components": [{"type": "rocket"}]}]})",
                "scenes/main.json: /objects/0/components/0/type: expected a known component type"},
         Broken{"unknown_field", R"({"objects": [{"components": [{"type": "probe", "speed": 1}]}]})",

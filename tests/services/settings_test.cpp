@@ -82,6 +82,9 @@ TEST_F(SettingsFile, EachProblemGivesOneLineNamingTheSpot) {
          "/leaderboard_id: expected a text, got 12; keeping the default", true},
         {"empty text", R"({"banner_unit": "b-1", "product_name": ""})",
          "/product_name: expected a text, got \"\"; keeping the default", true},
+        // Once ended the game with an exception nothing caught.
+        {"number beyond a double", R"({"banner_unit": "b-1", "ad_fill": 1e400})",
+         "number overflow parsing '1e400'; using the built-in settings", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
