@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -84,6 +85,19 @@ std::vector<std::string> repair_counts(engine::Store& store) {
     for (int id = 0; id < 4; ++id)
         counts.push_back(key(keys::powersqty, id));
     std::vector<std::string> lines;
+    // A balance written as a number (by an older console, or an edited save) would read as
+    // no balance, and the menu would seed a new one over it: it is kept as its text.
+    if (auto v = store.find(keys::coi); v && !std::holds_alternative<std::string>(*v)) {
+        std::optional<std::int64_t> balance;
+        if (auto* i = std::get_if<std::int32_t>(&*v)) balance = *i;
+        if (auto* f = std::get_if<float>(&*v); f && std::fabs(*f) < 9e18f)  // NaN fails too
+            balance = std::llround(*f);
+        if (balance) {
+            write_balance(store, *balance);
+            lines.push_back("store: the balance coi held the number " + std::to_string(*balance) +
+                            " instead of its text; kept as that text");
+        }
+    }
     for (const std::string& k : counts)
         if (std::int32_t v = store.get_int(k); v < 0) {
             store.set_int(k, 0);

@@ -219,4 +219,22 @@ TEST(StoredCounts, NegativeCountsReadAsMissingOnceAndTheBalanceIsKept) {
     EXPECT_TRUE(core::repair_counts(store).empty());
 }
 
+// An older console wrote the balance as a number; read as missing, the menu would have
+// seeded a new one over it.
+TEST(StoredCounts, ABalanceStoredAsANumberKeepsItsValue) {
+    struct Case {
+        engine::StoreValue stored;
+        const char* after;
+        std::size_t lines;
+    };
+    for (const Case& c : {Case{std::int32_t{5}, "5", 1}, Case{std::int32_t{-7}, "-7", 1},
+                          Case{1.5e6f, "1500000", 1}, Case{std::string("12"), "12", 0}}) {
+        engine::MemoryStore store;
+        store.put("coi", c.stored);
+        EXPECT_EQ(core::repair_counts(store).size(), c.lines) << c.after;
+        EXPECT_EQ(store.get_string("coi"), c.after);
+        EXPECT_EQ(core::seed_balance(store), core::Seeding::not_needed) << c.after;
+    }
+}
+
 }  // namespace
