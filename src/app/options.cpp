@@ -16,12 +16,29 @@ T whole_number(const std::string& option, const std::string& text, T min, T max)
                                     ", got \"" + text + "\"");
     return v;
 }
+// "WxH", each side a whole number of pixels the window may have.
+void window_size(const std::string& text, Options& o) {
+    constexpr int kMin = 90, kMax = 8192;
+    std::size_t x = text.find('x');
+    auto side = [&](const std::string& part) {
+        try {
+            return whole_number<int>("--size", part, kMin, kMax);
+        } catch (const std::invalid_argument&) {
+            throw std::invalid_argument("--size: expected WIDTHxHEIGHT, each from " +
+                                        std::to_string(kMin) + " to " + std::to_string(kMax) +
+                                        " pixels, got \"" + text + "\"");
+        }
+    };
+    if (x == std::string::npos) side("");
+    o.width = side(text.substr(0, x));
+    o.height = side(text.substr(x + 1));
+}
 }  // namespace
 
 const char* usage() {
     return "usage: bouncefire [--headless] [--script FILE|-] [--store FILE] [--seed N]\n"
            "                  [--log FILE] [--data DIR] [--fps N] [--screenshot FILE.png]\n"
-           "                  [--record FILE] [--monkey EVENTS]\n";
+           "                  [--size WxH] [--record FILE] [--monkey EVENTS]\n";
 }
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -52,7 +69,10 @@ Options parse_options(const std::vector<std::string>& args) {
             o.fps = whole_number<int>(a, value(), 1, 1000);
         else if (a == "--screenshot")
             o.screenshot = value();
-        else if (a == "--record")
+        else if (a == "--size") {
+            window_size(value(), o);
+            o.size_given = true;
+        } else if (a == "--record")
             o.record = value();
         else if (a == "--monkey")
             o.monkey = whole_number<long>(a, value(), 1, 1'000'000'000);
@@ -65,6 +85,8 @@ Options parse_options(const std::vector<std::string>& args) {
         throw std::invalid_argument("--monkey: plays its own events, so it takes no --script");
     if (o.headless && o.screenshot)
         throw std::invalid_argument("--screenshot: renders a picture, so it cannot be --headless");
+    if (o.size_given && !o.screenshot)
+        throw std::invalid_argument("--size: sets the size of a --screenshot picture");
     return o;
 }
 

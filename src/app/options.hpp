@@ -18,6 +18,9 @@ struct Options {
     std::optional<std::string> data;  // folder with scenes/ and assets/
     int fps = 60;
     std::optional<std::string> screenshot;
+    // The window size a screenshot is drawn at, output pixels.
+    int width = 720, height = 1280;
+    bool size_given = false;
     std::optional<std::string> record;
     std::optional<long> monkey;  // seeded random events to play, headless
     bool help = false;

@@ -101,7 +101,11 @@ TEST(Options, BadValuesNameTheOption) {
           Case{{"--headless", "--monkey", "0"}, "--monkey: expected a whole number"},
           Case{{"--monkey", "10"}, "--monkey: plays without a window"},
           Case{{"--headless", "--monkey", "10", "--script", "-"},
-               "--monkey: plays its own events, so it takes no --script"}}) {
+               "--monkey: plays its own events, so it takes no --script"},
+          Case{{"--screenshot", "a.png", "--size", "720"}, "--size: expected WIDTHx"},
+          Case{{"--screenshot", "a.png", "--size", "10x800"}, "got \"10x800\""},
+          Case{{"--screenshot", "a.png", "--size", "450x800x2"}, "--size: "},
+          Case{{"--size", "450x800"}, "--size: sets the size of a --screenshot"}}) {
         try {
             app::parse_options(c.args);
             ADD_FAILURE() << c.message;
@@ -113,6 +117,9 @@ TEST(Options, BadValuesNameTheOption) {
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(*o.script, "-");
+    o = app::parse_options({"--screenshot", "a.png", "--size", "360x640"});
+    EXPECT_EQ(o.width, 360);
+    EXPECT_EQ(o.height, 640);
 }
 
 // A folder opens as a stream that reads nothing; the run once passed having done nothing.

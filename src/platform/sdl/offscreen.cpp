@@ -6,10 +6,9 @@
 
 namespace platform {
 
-Offscreen::Offscreen(const std::filesystem::path& assets, const engine::Log& log) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(engine::kCanvasWidth),
-                                              static_cast<int>(engine::kCanvasHeight), 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
+Offscreen::Offscreen(const std::filesystem::path& assets, const engine::Log& log, int width,
+                     int height) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
     if (!sdl_) {
         if (surface_) SDL_FreeSurface(surface_);
@@ -26,9 +25,7 @@ Offscreen::~Offscreen() {
 }
 
 void Offscreen::draw(const engine::Scene& scene, const services::Overlay& overlay) {
-    renderer_->draw(scene, overlay,
-                    Letterbox::fit(static_cast<int>(engine::kCanvasWidth),
-                                   static_cast<int>(engine::kCanvasHeight)));
+    renderer_->draw(scene, overlay, Letterbox::fit(surface_->w, surface_->h));
     SDL_RenderPresent(sdl_);
 }
 

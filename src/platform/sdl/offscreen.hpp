@@ -1,6 +1,7 @@
 #pragma once
-// A 720 x 1280 picture of the game drawn by the software renderer into memory: screenshots
-// without a display, and the render benchmark.
+// A picture of the game drawn by the software renderer into memory, as a window of the given
+// size would show it (720 x 1280 unless told): screenshots without a display, and the render
+// benchmark.
 
 #include <SDL.h>
 
@@ -14,7 +15,9 @@ namespace platform {
 
 class Offscreen {
 public:
-    Offscreen(const std::filesystem::path& assets, const engine::Log& log);
+    Offscreen(const std::filesystem::path& assets, const engine::Log& log,
+              int width = static_cast<int>(engine::kCanvasWidth),
+              int height = static_cast<int>(engine::kCanvasHeight));
     ~Offscreen();
     Offscreen(const Offscreen&) = delete;
     Offscreen& operator=(const Offscreen&) = delete;

@@ -32,7 +32,7 @@ int run_screenshot(const app::Options& options) {
     if (status != 0) return status;
     if (game.engine().scene_index() < 0) game.engine().load_scene(0);
     game.frame();
-    Offscreen picture(app::data_dir(options) / "assets", game.log());
+    Offscreen picture(app::data_dir(options) / "assets", game.log(), options.width, options.height);
     picture.draw(game.engine().scene(), game.services().overlay());
     picture.save_png(*options.screenshot);
     return 0;
