@@ -17,6 +17,7 @@
 #include "platform/sdl/pointer.hpp"
 #include "platform/sdl/prefs.hpp"
 #include "platform/sdl/session.hpp"
+#include "platform/sdl/text.hpp"
 
 namespace fs = std::filesystem;
 using engine::Vec2;
@@ -53,6 +54,59 @@ TEST(Letterbox, FitsTheCanvasAndMapsBothWays) {
     // A click on the bar lands outside the canvas, where no widget is.
     auto wide = platform::Letterbox::fit(1000, 800);
     EXPECT_LT(wide.to_canvas({10, 400}).x, 0);
+}
+
+// Texts are laid out in canvas units, so every window size shows the same lines; a text that
+// overflows its box is drawn smaller instead of spilling out of it.
+TEST(TextFit, LinesFitTheBoxOrTheTextShrinks) {
+    SDL_Init(0);
+    TTF_Init();
+    {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+        engine::Log log;
+        platform::Variants variants(r);
+        platform::TextCache texts(r, log, variants);
+        TTF_Font* font = TTF_OpenFont(platform::kDefaultFont, 10);
+        ASSERT_NE(font, nullptr);
+        struct Case {
+            const char* text;
+            float size, w, h;
+            std::size_t lines;
+            bool shrunk;
+        };
+        for (const Case& c : {
+                 Case{"TOUCH TO PLAY", 44, 400, 60, 1, false},
+                 Case{"100.01 K", 44, 190, 64, 1, true},    // a balance beside its coin
+                 Case{"2147483647", 80, 420, 90, 1, true},  // the largest score
+                 Case{"Use a life", 40, 276, 110, 1, false},
+                 Case{"Fires three bullets in a fan for a while", 30, 300, 180, 3, false},
+                 Case{"Copied to clipboard", 34, 300, 56, 1, true},
+                 Case{"one\ntwo", 30, 300, 100, 2, false},
+             }) {
+            platform::FittedText f = texts.fit(c.text, c.size, c.w, c.h);
+            std::size_t lines =
+                1 + static_cast<std::size_t>(std::count(f.lines.begin(), f.lines.end(), '\n'));
+            EXPECT_EQ(lines, c.lines) << c.text << " -> " << f.lines;
+            EXPECT_EQ(f.size < c.size, c.shrunk) << c.text << " at " << f.size;
+            EXPECT_GE(f.size, c.size / 2) << c.text;
+            TTF_SetFontSize(font, static_cast<int>(std::lround(f.size)));
+            std::size_t from = 0;
+            while (from <= f.lines.size()) {
+                std::size_t end = std::min(f.lines.find('\n', from), f.lines.size());
+                int w = 0;
+                TTF_SizeUTF8(font, f.lines.substr(from, end - from).c_str(), &w, nullptr);
+                EXPECT_LE(w, c.w) << c.text;
+                from = end + 1;
+            }
+        }
+        TTF_CloseFont(font);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(surface);
+    }
+    TTF_Quit();
+    SDL_Quit();
 }
 
 TEST(WindowPrefs, SavedSettingsComeBackAndBrokenFilesAreIgnoredWithOneLine) {

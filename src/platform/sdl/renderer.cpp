@@ -171,7 +171,7 @@ void Renderer::draw_world(const engine::Scene& scene) {
             float px = l->size * std::fabs(scale.y) * v.scale * px_per_unit;
             Vec2 at = world_to_pixel(v.position);
             text(l->text, at, engine::Align::center, px, l->color,
-                 l->outline.a > 0 ? std::max(1.0f, px * 0.09f) : 0, l->outline, 0);
+                 l->outline.a > 0 ? std::max(1.0f, px * 0.09f) : 0, l->outline);
         } else if (auto* e = dynamic_cast<const engine::ParticleEffect*>(item.c)) {
             for (const Particle& p : particles_at(*e, v.position)) {
                 Quad q;
@@ -255,15 +255,18 @@ void Renderer::draw_ui(const engine::Scene& scene) {
                 canvas_image("sprites/ui/bar_fill.svg", r.x, r.y, r.w, r.h, shade({}, dark));
             }
         }
-        if (label) {
-            float px = label->font_size * k * box_.scale;
-            float outline = label->outline.a > 0 ? label->outline_width * k * box_.scale : 0;
+        if (label && k > 0 && !label->text.empty()) {
+            FittedText fitted = texts_.fit(label->text, label->font_size, r.w / k, r.h / k);
+            float shrunk = label->font_size > 0 ? fitted.size / label->font_size : 1;
+            float px = fitted.size * k * box_.scale;
+            float outline =
+                label->outline.a > 0 ? label->outline_width * shrunk * k * box_.scale : 0;
             Vec2 at = box_.to_pixel({label->align == engine::Align::left    ? r.x
                                      : label->align == engine::Align::right ? r.x + r.w
                                                                             : r.x + r.w / 2,
                                      r.y + r.h / 2});
-            text(label->text, at, label->align, px, shade(label->color, dark), outline,
-                 label->outline, r.w * box_.scale);
+            text(fitted.lines, at, label->align, px, shade(label->color, dark), outline,
+                 label->outline);
         }
     }
 }
@@ -338,7 +341,9 @@ void Renderer::canvas_image(const std::string& path, float x, float y, float w, 
 void Renderer::canvas_text(const std::string& s, float x, float y, float w, float h, float size,
                            Color color, engine::Align align) {
     float ax = align == engine::Align::left ? x : align == engine::Align::right ? x + w : x + w / 2;
-    text(s, box_.to_pixel({ax, y + h / 2}), align, size * box_.scale, color, 0, {}, w * box_.scale);
+    FittedText fitted = texts_.fit(s, size, w, h);
+    text(fitted.lines, box_.to_pixel({ax, y + h / 2}), align, fitted.size * box_.scale, color, 0,
+         {});
 }
 
 void Renderer::image(const std::string& path, const Quad& q, Color tint) {
@@ -448,12 +453,11 @@ void Renderer::texture(SDL_Texture* t, const Quad& q, Color tint) {
 }
 
 void Renderer::text(const std::string& s, Vec2 anchor, engine::Align align, float px, Color color,
-                    float outline_px, Color outline, float wrap_px) {
+                    float outline_px, Color outline) {
     if (s.empty() || px < 2 || color.a <= 0) return;
     TextStyle style;
     style.px = static_cast<int>(std::lround(px));
     style.outline_px = static_cast<int>(std::lround(outline_px));
-    style.wrap_px = wrap_px > 0 ? static_cast<int>(wrap_px) : 0;
     style.align = align;
     const TextImage* ti = texts_.get(s, style);
     if (!ti) return;

@@ -41,7 +41,7 @@ private:
     void fill(const Quad& q, engine::Color tint);
     void texture(SDL_Texture* t, const Quad& q, engine::Color tint);
     void text(const std::string& s, engine::Vec2 anchor, engine::Align align, float px,
-              engine::Color color, float outline_px, engine::Color outline, float wrap_px);
+              engine::Color color, float outline_px, engine::Color outline);
     // Canvas rects of the overlay and UI, in output pixels.
     Quad canvas_quad(float x, float y, float w, float h) const;
     void canvas_image(const std::string& path, float x, float y, float w, float h,

@@ -1,7 +1,9 @@
 #include "platform/sdl/text.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -9,21 +11,44 @@ namespace {
 constexpr unsigned long kKeepFrames = 120;
 constexpr int kMaxPx = 400;
 
-// Lines break between words only: a word wider than the box runs past it, as a title does.
-int widest_line(TTF_Font* f, const std::string& text, int wrap_px) {
-    if (wrap_px <= 0) return 0;
-    int widest = wrap_px;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of(" \n", start);
-        if (end == std::string::npos) end = text.size();
-        int w = 0;
-        if (end > start &&
-            TTF_SizeUTF8(f, text.substr(start, end - start).c_str(), &w, nullptr) == 0)
-            widest = std::max(widest, w + 1);
-        start = end + 1;
+constexpr std::size_t kMaxFits = 4096;
+constexpr float kSmallest = 0.5f;  // of the asked size, for a text that does not fit
+
+int text_width(TTF_Font* f, const std::string& s) {
+    int w = 0;
+    return TTF_SizeUTF8(f, s.c_str(), &w, nullptr) == 0 ? w : 0;
+}
+
+// Greedy breaks between words; a word wider than the box gets a line of its own. Returns the
+// lines and the widest line's width.
+std::vector<std::string> break_lines(TTF_Font* f, const std::string& text, int box_w, int& widest) {
+    std::vector<std::string> lines;
+    widest = 0;
+    std::size_t para = 0;
+    while (para <= text.size()) {
+        std::size_t para_end = text.find('\n', para);
+        if (para_end == std::string::npos) para_end = text.size();
+        std::string line;
+        std::size_t start = para;
+        while (start < para_end) {
+            std::size_t end = text.find(' ', start);
+            if (end == std::string::npos || end > para_end) end = para_end;
+            std::string word = text.substr(start, end - start);
+            std::string longer = line.empty() ? word : line + ' ' + word;
+            if (!line.empty() && text_width(f, longer) > box_w) {
+                widest = std::max(widest, text_width(f, line));
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = longer;
+            }
+            start = end + 1;
+        }
+        widest = std::max(widest, text_width(f, line));
+        lines.push_back(line);
+        para = para_end + 1;
     }
-    return widest;
+    return lines;
 }
 }  // namespace
 
@@ -71,8 +96,7 @@ SDL_Texture* TextCache::render(TTF_Font* f, const std::string& text, const TextS
     TTF_SetFontWrappedAlign(f, style.align == engine::Align::left    ? TTF_WRAPPED_ALIGN_LEFT
                                : style.align == engine::Align::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                      : TTF_WRAPPED_ALIGN_CENTER);
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(
-        f, text.c_str(), kWhite, static_cast<Uint32>(widest_line(f, text, style.wrap_px)));
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), kWhite, 0);
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     w = s->w;
@@ -88,7 +112,6 @@ const TextImage* TextCache::get(const std::string& text, const TextStyle& in) {
     style.px = std::clamp(style.px, 1, kMaxPx);
     style.outline_px = std::clamp(style.outline_px, 0, style.px / 3 + 1);
     std::string key = std::to_string(style.px) + '/' + std::to_string(style.outline_px) + '/' +
-                      std::to_string(style.wrap_px) + '/' +
                       std::to_string(static_cast<int>(style.align)) + '/' + text;
     if (auto it = texts_.find(key); it != texts_.end()) {
         it->second.used = frame_;
@@ -102,9 +125,7 @@ const TextImage* TextCache::get(const std::string& text, const TextStyle& in) {
     if (style.outline_px > 0) {
         if (TTF_Font* outline_font = font(style.px, style.outline_px)) {
             int ow = 0, oh = 0;
-            TextStyle wide = style;
-            if (wide.wrap_px > 0) wide.wrap_px += 2 * style.outline_px;
-            image.outline = render(outline_font, text, wide, ow, oh);
+            image.outline = render(outline_font, text, style, ow, oh);
             image.outline_px = style.outline_px;
         }
     }
@@ -112,6 +133,35 @@ const TextImage* TextCache::get(const std::string& text, const TextStyle& in) {
     e.image = image;
     e.used = frame_;
     return &e.image;
+}
+
+FittedText TextCache::fit(const std::string& text, float size, float box_w, float box_h) {
+    const int asked = std::clamp(static_cast<int>(std::lround(size)), 1, kMaxPx);
+    const int w = std::max(1, static_cast<int>(box_w));
+    const int h = std::max(1, static_cast<int>(box_h));
+    std::string key =
+        std::to_string(asked) + '/' + std::to_string(w) + '/' + std::to_string(h) + '/' + text;
+    if (auto it = fits_.find(key); it != fits_.end()) return it->second;
+    TTF_Font* f = font(asked, 0);
+    if (!f) return {text, size};
+    const int smallest = std::max(1, static_cast<int>(std::ceil(asked * kSmallest)));
+    std::vector<std::string> lines;
+    int px = asked;
+    for (;;) {
+        TTF_SetFontSize(f, px);
+        int widest = 0;
+        lines = break_lines(f, text, w, widest);
+        // A one-line box is often a little shorter than the font's line height.
+        const int room = std::max(1, h / std::max(1, TTF_FontLineSkip(f)));
+        if ((widest <= w && static_cast<int>(lines.size()) <= room) || px <= smallest) break;
+        px = std::max(smallest, std::min(px - 1, static_cast<int>(px * 0.95f)));
+    }
+    FittedText fitted{lines.empty() ? std::string() : lines[0], size * px / asked};
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        fitted.lines += '\n' + lines[i];
+    if (fits_.size() >= kMaxFits) fits_.clear();
+    fits_[key] = fitted;
+    return fitted;
 }
 
 void TextCache::end_frame() {

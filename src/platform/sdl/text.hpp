@@ -20,10 +20,16 @@ inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/De
 inline constexpr const char* kFontSetting = "BOUNCEFIRE_FONT";
 
 struct TextStyle {
-    int px = 16;         // font size in output pixels
-    int outline_px = 0;  // 0: no outline
-    int wrap_px = 0;     // 0: lines break only at '\n'
-    engine::Align align = engine::Align::center;
+    int px = 16;                                  // font size in output pixels
+    int outline_px = 0;                           // 0: no outline
+    engine::Align align = engine::Align::center;  // of the lines to each other
+};
+
+// A text laid out in its box, in canvas units: the lines it breaks into and the size it is
+// drawn at.
+struct FittedText {
+    std::string lines;  // joined by '\n'
+    float size = 0;
 };
 
 struct TextImage {
@@ -41,8 +47,14 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // Null for empty text or when no font could be opened (logged once).
+    // Null for empty text or when no font could be opened (logged once). Lines break only
+    // at '\n'.
     const TextImage* get(const std::string& text, const TextStyle& style);
+    // Lays a text out in a box of the canvas at the canvas's own size, so a window of any
+    // size shows the same lines in the same proportions (a font's hinting makes small text
+    // relatively wider). Lines break between words; as many lines as the box is tall for,
+    // at least one. A text that will not fit even so is drawn smaller, down to half its size.
+    FittedText fit(const std::string& text, float size, float box_w, float box_h);
     void end_frame();
 
 private:
@@ -61,6 +73,7 @@ private:
     bool font_failed_ = false;
     std::map<int, TTF_Font*> fonts_;  // by outline width
     std::unordered_map<std::string, Entry> texts_;
+    std::unordered_map<std::string, FittedText> fits_;
     unsigned long frame_ = 0;
 };
 
