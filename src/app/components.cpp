@@ -19,6 +19,7 @@
 #include "menus/dailyreward.hpp"
 #include "menus/gameover.hpp"
 #include "menus/mainmenu.hpp"
+#include "menus/menutank.hpp"
 #include "menus/openpanel.hpp"
 #include "menus/powerbuttons.hpp"
 #include "menus/powershop.hpp"
@@ -49,6 +50,7 @@ void register_components(engine::Registry& r) {
     r.add<menus::dailyreward>("dailyreward");
     r.add<menus::gameover>("gameover");
     r.add<menus::mainmenu>("mainmenu");
+    r.add<menus::menutank>("menutank");
     r.add<menus::openpanel>("openpanel");
     r.add<menus::powerbuttons>("powerbuttons");
     r.add<menus::powershop>("powershop");

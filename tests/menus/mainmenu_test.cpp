@@ -85,4 +85,23 @@ TEST(MainMenu, TheSettingsPanelOpensAndItsCloseButtonHidesIt) {
     EXPECT_FALSE(s.shown("canvas/settings"));
 }
 
+TEST(MainMenu, ThePictureIsTheSelectedTank) {
+    struct Case {
+        int selected;
+        const char* picture;
+    };
+    for (Case c :
+         {Case{0, "sprites/tanks/tank0_body.svg"}, Case{3, "sprites/tanks/tank3_body.svg"},
+          Case{5, "sprites/tanks/tank5_body.svg"},
+          // An id this build has no tank for keeps the starter.
+          Case{9, "sprites/tanks/tank0_body.svg"}, Case{-1, "sprites/tanks/tank0_body.svg"}}) {
+        Screens s;
+        s.gift_taken();
+        s.store().set_int("tank", c.selected);
+        s.open(core::scenes::main_menu);
+        EXPECT_EQ(s.named("canvas/tank").get<engine::UiImage>()->image.path, c.picture)
+            << c.selected;
+    }
+}
+
 }  // namespace
