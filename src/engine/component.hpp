@@ -73,6 +73,11 @@ protected:
 
 private:
     friend class Scene;
+    friend class ObjectTable;
+    friend class Lifecycle;
+    friend class PhysicsBridge;
+    friend class Projectiles;
+    friend class Routines;
     friend class GameObject;
     friend class Registry;
     template <class T>

@@ -65,6 +65,10 @@ public:
 
 private:
     friend class Scene;
+    friend class ObjectTable;
+    friend class Lifecycle;
+    friend class PhysicsBridge;
+    friend class Projectiles;
     friend class Body;
     Scene* scene_ = nullptr;
     ObjectId id_;

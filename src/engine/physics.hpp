@@ -75,7 +75,8 @@ public:
     static void describe(Describe<Collider>& d);
 
 private:
-    friend class Scene;
+    friend class Lifecycle;
+    friend class PhysicsBridge;
     b2Fixture* fixture_ = nullptr;
 };
 

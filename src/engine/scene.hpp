@@ -1,17 +1,25 @@
 #pragma once
 // A scene: its objects, their components and routines, its physics world and its UI.
-// Objects are owned here; game code holds Ref handles.
+// Objects are owned here; game code holds Ref handles. Each concern keeps its own state in
+// its own part (scene_objects, scene_lifecycle, scene_physics, scene_projectiles,
+// scene_routines); this class is what game code talks to.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/describe.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
 #include "engine/prefab.hpp"
+#include "engine/scene_lifecycle.hpp"
+#include "engine/scene_objects.hpp"
+#include "engine/scene_physics.hpp"
+#include "engine/scene_projectiles.hpp"
+#include "engine/scene_routines.hpp"
 #include "engine/ui.hpp"
 
 namespace engine {
@@ -38,36 +46,40 @@ public:
     void clear();
 
     // Marks for removal at the end of the frame, with all children and routines.
-    void destroy(GameObject& object);
-    void remove_component(Component& c);
+    void destroy(GameObject& object) { lifecycle_.destroy(object); }
+    void remove_component(Component& c) { lifecycle_.remove_component(c); }
 
-    GameObject* get(ObjectId id) const;
-    GameObject* find(std::string_view name) const;  // first live object with that name
+    GameObject* get(ObjectId id) const { return objects_.get(id); }
+    // First live object with that name.
+    GameObject* find(std::string_view name) const { return objects_.find(name); }
     template <class T>
     T* find_first() const;
     // Live components of the named class, in creation order.
-    std::vector<Component*> components_of(std::string_view type_name) const;
-    std::size_t count_tag(std::string_view tag) const;
-    const std::vector<Component*>& all_components() const { return all_; }
+    std::vector<Component*> components_of(std::string_view type_name) const {
+        return objects_.components_of(type_name);
+    }
+    std::size_t count_tag(std::string_view tag) const { return objects_.count_tag(tag); }
+    const std::vector<Component*>& all_components() const { return objects_.components(); }
     template <class F>
     void for_each_object(F&& f) const {
-        for (auto& slot : slots_)
-            if (slot.object && !slot.object->destroyed_) f(*slot.object);
+        objects_.for_each(std::forward<F>(f));
     }
 
     // The frame, step by step (the engine calls these in order).
-    void flush_starts();
-    void dispatch_contacts();
-    void run_updates();
+    void flush_starts() { lifecycle_.flush_starts(); }
+    void dispatch_contacts() { physics_.dispatch_contacts(); }
+    void run_updates() { lifecycle_.run_updates(); }
     void run_routines();
-    void end_frame();
-    PhysicsWorld& physics() { return *physics_; }
+    void end_frame() { lifecycle_.end_frame(); }
+    PhysicsWorld& physics() { return physics_.world(); }
     // One fixed step: projectiles sense where everything stands, as Box2D's contacts do at
     // the start of its step; then Box2D steps and the projectiles fly.
     void step_physics(float dt);
 
-    RoutineId start_routine(Component& owner, Routine routine);
-    void stop_routine(RoutineId id);
+    RoutineId start_routine(Component& owner, Routine routine) {
+        return routines_.start(owner, std::move(routine));
+    }
+    void stop_routine(RoutineId id) { routines_.stop(id); }
     double clock() const;
 
     // UI: rects in canvas coordinates, and the widget hit test.
@@ -88,60 +100,10 @@ public:
     void active_changed(GameObject& object);
 
 private:
-    struct Slot {
-        std::unique_ptr<GameObject> object;
-        std::uint32_t serial = 0;
-    };
-    struct RoutineEntry {
-        Routine::Handle handle;
-        ObjectId owner;
-        std::uint16_t owner_slot;
-        std::uint64_t id;
-    };
-
-    GameObject& create_object(const PrefabNode& node, GameObject* parent);
     std::vector<ObjectId> copy_nodes(const Prefab& p, const std::vector<std::uint32_t>& roots,
                                      GameObject* parent, const Vec2* root_pos,
                                      const Quat* root_rot);
-    // A projectile collider's shape, placed at the object's position each step.
-    struct ProjectileShape {
-        std::uint16_t slot;
-        bool is_circle;
-        b2CircleShape circle;
-        b2PolygonShape box;
-        b2Filter filter;
-        std::size_t list = 0;  // this step's sensing list for the filter
-        const b2Shape& shape() const {
-            return is_circle ? static_cast<const b2Shape&>(circle) : box;
-        }
-    };
-    // A projectile collider (slot) overlapping another object's collider.
-    struct Touch {
-        std::uint16_t slot;
-        ObjectId other;
-        std::uint16_t other_slot;
-        bool operator==(const Touch&) const = default;
-    };
-    struct Projectile {
-        ObjectId object;  // none once dropped; compacted at the end of the frame
-        std::vector<ProjectileShape> shapes;
-        std::vector<Touch> touching;  // as of the last step
-    };
-
     void attach_physics(GameObject& object);
-    void build_fixtures(GameObject& object);
-    void sync_bodies_after_step();
-    void add_projectile(GameObject& object);
-    Projectile* projectile_of(const GameObject& object);
-    void shape_projectile(Projectile& p, const GameObject& object);
-    void sense_projectiles();
-    void fly_projectiles(float dt);
-    // Queue the end of the overlaps of a projectile (one collider slot, or all), or of every
-    // projectile with an object (one collider slot, or all).
-    void end_touches(Projectile& p, int slot = -1);
-    void end_touches_with(ObjectId other, int other_slot = -1);
-    bool owner_alive(ObjectId object, std::uint16_t slot) const;
-    void deliver(ObjectId self, ObjectId other, std::uint16_t other_slot, bool begin);
     const Button* button_at(Vec2 screen) const;
     ScrollView* scroll_at(Vec2 screen) const;
     void collect_widgets(const GameObject& o, std::vector<const GameObject*>& out) const;
@@ -149,29 +111,11 @@ private:
 
     Engine& engine_;
     const Registry& registry_;
-    struct PendingStart {
-        ObjectId object;
-        std::uint16_t slot;
-    };
-
-    std::vector<Slot> slots_;
-    std::vector<ObjectId> roots_;  // creation order
-    std::vector<std::uint32_t> free_slots_;
-    std::vector<Component*> all_;  // creation order; nulls are compacted at end of frame
-    std::vector<PendingStart> pending_start_;
-    std::vector<ObjectId> to_destroy_;
-    std::vector<PendingStart> to_remove_;
-    std::vector<std::unique_ptr<Component>> graveyard_;
-    std::vector<GameObject*> destroy_walk_, free_walk_, doomed_;
-    std::vector<ObjectId> bodies_;
-    std::vector<Projectile> projectiles_;        // creation order
-    std::vector<Projectile> spare_projectiles_;  // dropped records, reused with their storage
-    std::vector<Touch> sensed_;
-    std::vector<b2Fixture*> candidates_;
-    std::vector<RoutineEntry> routines_;
-    std::uint64_t next_routine_id_ = 1;
-    std::unique_ptr<PhysicsWorld> physics_;
-    bool compact_needed_ = false;
+    ObjectTable objects_;
+    PhysicsBridge physics_{objects_};
+    Projectiles projectiles_{objects_, physics_};
+    Routines routines_{*this, objects_};
+    Lifecycle lifecycle_{objects_, physics_, projectiles_, routines_};
 
     // Pointer interaction.
     ObjectId pressed_button_;
@@ -184,7 +128,7 @@ private:
 
 template <class T>
 T* Scene::find_first() const {
-    for (Component* c : all_)
+    for (Component* c : objects_.components())
         if (c && !c->dead_ && !c->object().destroyed())
             if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;

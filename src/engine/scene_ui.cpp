@@ -81,7 +81,7 @@ void Scene::collect_widgets(const GameObject& o, std::vector<const GameObject*>&
 
 std::vector<const GameObject*> Scene::ui_draw_order() const {
     std::vector<const GameObject*> canvases;
-    for (ObjectId id : roots_)
+    for (ObjectId id : objects_.roots())
         if (GameObject* o = get(id); o && o->get<Canvas>()) canvases.push_back(o);
     std::stable_sort(canvases.begin(), canvases.end(), [](auto* a, auto* b) {
         return a->template get<Canvas>()->order < b->template get<Canvas>()->order;
@@ -192,7 +192,7 @@ void Scene::handle_pointer() {
 // Looked up once and kept: the tank maps the finger through it every frame.
 Camera* Scene::main_camera() const {
     if (Camera* cam = camera_.get(); cam && !cam->dead_) return cam;
-    for (Component* c : all_)
+    for (Component* c : objects_.components())
         if (c && !c->dead_)
             if (auto* cam = dynamic_cast<Camera*>(c)) {
                 camera_ = Ref<Camera>::to(cam);
