@@ -14,19 +14,26 @@
 
 namespace fuzz {
 
-// A folder of this process, made on first use and left for the system's temporary cleanup;
-// in memory where the system has such a folder, since the store syncs every file it writes.
+// A folder of this process, made on first use and removed when the process ends; in memory
+// where the system has such a folder, since the store syncs every file it writes.
 inline const std::filesystem::path& scratch() {
-    static const std::filesystem::path dir = [] {
-        std::error_code ec;
-        auto base = std::filesystem::is_directory("/dev/shm", ec)
-                        ? std::filesystem::path("/dev/shm")
-                        : std::filesystem::temp_directory_path();
-        auto d = base / ("bf-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+    struct Folder {
+        std::filesystem::path path;
+        Folder() {
+            std::error_code ec;
+            auto base = std::filesystem::is_directory("/dev/shm", ec)
+                            ? std::filesystem::path("/dev/shm")
+                            : std::filesystem::temp_directory_path();
+            path = base / ("bf-fuzz-" + std::to_string(getpid()));
+            std::filesystem::create_directories(path);
+        }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 inline void write_file(const std::filesystem::path& path, std::string_view bytes) {
