@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <source_location>
 
 namespace engine {
 
@@ -13,17 +14,22 @@ public:
     explicit Random(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed);
 
-    int range(int min, int max);
-    float range(float min, float max);
+    // The call site is recorded so that a scripted value the draw could never return names
+    // the line that asked for it.
+    int range(int min, int max, std::source_location at = std::source_location::current());
+    float range(float min, float max, std::source_location at = std::source_location::current());
 
-    // Scripted results are returned, in order, by the next draws of either kind (an integer
-    // draw returns the value as given; it is not checked against the range).
+    // Scripted results are returned, in order, by the next draws of either kind. A value the
+    // draw itself could not return (outside its range, or not whole for an integer draw)
+    // throws std::logic_error naming the draw's call site, so a test cannot pass on a branch
+    // the game would never take.
     void script(std::initializer_list<double> values) { scripted_.insert(scripted_.end(), values); }
     void script(double value) { scripted_.push_back(value); }
     bool scripted_pending() const { return !scripted_.empty(); }
 
 private:
     std::uint32_t next();
+    double take_scripted(double lo, double hi, bool whole, std::source_location at);
     std::uint64_t state_ = 0, inc_ = 0;
     std::deque<double> scripted_;
 };

@@ -129,8 +129,10 @@ TEST_F(Field, LargeNumbersHalveAndChildrenTakeHalfTheGivenNumber) {
         EXPECT_EQ(b.digit, c.given);
         EXPECT_EQ(b.text->text, std::to_string(c.shown));
         b.numbers = 1;
-        for (int i = 0; i < c.children; ++i)  // the children's offsets, then the coin count
-            w.engine().random().script(0.1 * i);
+        // The children's offsets, one from each child's own range, then the coin count.
+        const double offsets[] = {0.1, -0.1, 0};
+        for (int i = 0; i < c.children; ++i)
+            w.engine().random().script(offsets[i]);
         w.engine().random().script(2);
         std::size_t coins = w.scene().count_tag("coin");
         b.destoryobject();

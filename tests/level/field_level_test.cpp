@@ -63,7 +63,9 @@ struct Reward {
 };
 
 TEST(LevelController, TheCoinRewardNeedsARunWithoutAContinue) {
-    const std::vector<Reward> cases{{0, {70, 0}, 170, true}, {1, {0}, 100, false}};
+    // Both ends of the reward draw (50 up to price0 300, excluded), and no draw after a continue.
+    const std::vector<Reward> cases{
+        {0, {50, 0}, 150, true}, {0, {299, 4}, 399, true}, {1, {0}, 100, false}};
     for (const auto& c : cases) {
         TankWorld w;
         w.store().set_int(core::keys::coin, 100);
@@ -93,18 +95,25 @@ TEST(LevelController, TheCoinRewardNeedsARunWithoutAContinue) {
 }
 
 TEST(LevelController, OneLevelInFiveGiftsAPower) {
-    TankWorld w;
-    w.load();
-    w.store().set_int(core::keys::once, 1);
-    auto& l = controller(w);
-    w.engine().random().script({1, 2});
-    for (int i = 0; i < 14; ++i)
-        l.ballblast();
-    EXPECT_TRUE(l.powergift->active_self());
-    EXPECT_EQ(l.powergiftimg->image.path, "sprites/icons/power2.svg");
-    EXPECT_EQ(w.store().get_int(core::key(core::keys::powersqty, 2)), 1);
-    l.collectbutton();
-    EXPECT_FALSE(l.powergift->active_self());
+    // Every outcome of the one-in-five draw, the top one included, so a narrower draw fails.
+    for (int chance : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(chance);
+        TankWorld w;
+        w.load();
+        w.store().set_int(core::keys::once, 1);
+        auto& l = controller(w);
+        w.engine().random().script(chance);
+        if (chance == 1) w.engine().random().script(3);  // the power, the last of four
+        for (int i = 0; i < 14; ++i)
+            l.ballblast();
+        EXPECT_FALSE(w.engine().random().scripted_pending());
+        EXPECT_EQ(l.powergift->active_self(), chance == 1);
+        EXPECT_EQ(w.store().get_int(core::key(core::keys::powersqty, 3)), chance == 1 ? 1 : 0);
+        if (chance != 1) continue;
+        EXPECT_EQ(l.powergiftimg->image.path, "sprites/icons/power3.svg");
+        l.collectbutton();
+        EXPECT_FALSE(l.powergift->active_self());
+    }
 }
 
 TEST(LevelController, PauseStopsTheClockAndRestartKeepsTheScore) {
