@@ -39,10 +39,11 @@ services::RewardedVideoAd* request_video(engine::Engine& e, services::AdRequest&
     return &video;
 }
 
+// The video's events continue the run as the life button does: only a run waiting on the
+// continue panel, also when the level completed behind it. An event from an earlier
+// subscription, after the run has gone on, changes nothing.
 void continue_run(engine::Engine& e) {
-    // A level that is already complete keeps its tank stopped.
-    if (levelhandler* l = levelhandler::l2(e.scene()); l && l->levelcomplete) return;
-    if (player* p = player::p2(e.scene())) p->playercontinue();
+    if (player* p = player::p2(e.scene()); p && p->waitingtocontinue()) p->playercontinue();
 }
 
 }  // namespace

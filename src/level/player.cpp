@@ -7,6 +7,7 @@
 #include "core/scenes.hpp"
 #include "engine/engine.hpp"
 #include "level/bullet.hpp"
+#include "level/levelhandler.hpp"
 #include "services/services.hpp"
 
 namespace level {
@@ -320,9 +321,13 @@ void player::loadscenc() {
     engine().load_scene(core::scenes::game_over);
 }
 
+bool player::waitingtocontinue() const {
+    const engine::GameObject* panel = gameovermenu.get();
+    return panel && panel->active_self();
+}
+
 void player::lifeusebutton() {
-    // Only a run that is waiting on the continue panel can be continued.
-    if (!gameovermenu->active_self()) return;
+    if (!waitingtocontinue()) return;
     int life = store().get_int(core::keys::life);
     if (life < 1) return;
     core::add_int(store(), core::keys::life, -1);
@@ -330,8 +335,10 @@ void player::lifeusebutton() {
 }
 
 void player::playercontinue() {
-    gameovermenu->set_active(false);
-    stopmake = false;
+    if (auto* panel = gameovermenu.get()) panel->set_active(false);
+    // A level completed behind the panel keeps the tank stopped under its win panel.
+    const levelhandler* l = levelhandler::l2(scene());
+    stopmake = l && l->levelcomplete;
     start_routine(respownfun());
     store().set_int(core::keys::once, 1);
 }

@@ -88,6 +88,9 @@ public:
     void roundbulletpw();
     void lifeusebutton();
     void playercontinue();
+    // The run stopped on a ball and the continue panel waits for a life or a video; only
+    // then do the life button and the video's events continue it.
+    bool waitingtocontinue() const;
     void loadscenc();
 
     static void describe(engine::Describe<player>& d);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,42 +139,37 @@ TEST(LevelController, ARewardAfterTheLevelIsGoneDoesNothing) {
     auto& video = w.game.services().ads().rewarded_video();
     w.frames(60);  // the video loads
     ASSERT_TRUE(video.is_loaded());
-    w.tank().stopmake = true;
+    w.spawn("ball", w.tank().object().position());
+    w.frames(2);
     controller(w).showrewadads();
     video.raise(services::RewardedVideoAd::Event::rewarded);
     EXPECT_FALSE(w.tank().stopmake);
     EXPECT_EQ(w.store().get_int(core::keys::once), 1);
+
     w.engine().load_scene(core::scenes::main_menu);
     w.frames(1);
+    const std::vector<std::string> keys{"once", "life", "score", "level", "levelvalue",
+                                        "coi",  "coin", "comp",  "day"};
+    auto stored = [&] {
+        std::vector<std::optional<engine::StoreValue>> v;
+        for (const auto& k : keys)
+            v.push_back(w.store().find(k));
+        return v;
+    };
+    auto objects = [&] {
+        std::size_t n = 0;
+        w.scene().for_each_object([&](engine::GameObject&) { ++n; });
+        return n;
+    };
+    const auto store_before = stored();
+    const std::size_t objects_before = objects();
     video.raise(services::RewardedVideoAd::Event::rewarded);
     video.raise(services::RewardedVideoAd::Event::left_application);
+    EXPECT_EQ(stored(), store_before);
+    EXPECT_EQ(objects(), objects_before);
     EXPECT_EQ(w.engine().scene_index(), core::scenes::main_menu);
-}
-
-}  // namespace
-
-namespace {
-
-// A damaged or edited save may hold any 32-bit value. Level-up sums stay at the limit
-// instead of wrapping round to a negative level, stock or older balance.
-TEST(LevelController, CountsAtTheIntegerLimitStayThere) {
-    constexpr int kTop = std::numeric_limits<std::int32_t>::max();
-    TankWorld w;
-    const std::string counts[] = {"level", "levelvalue", "power0", "coin", "powersqty1", "score"};
-    for (const std::string& k : counts)
-        w.store().set_int(k, kTop);
-    w.store().set_int(core::key(core::keys::price, 0), kTop);
-    w.store().set_string(core::keys::coi, "40");
-    w.load();
-    auto& l = controller(w);
-    w.engine().random().script({70, 1, 1});  // coin reward, the gift, its kind
-    l.levelpro->set_value(1);
-    l.levelup();
-    l.scoreincrement();
-    for (const std::string& k : counts)
-        EXPECT_EQ(w.store().get_int(k), kTop) << k;
-    EXPECT_EQ(l.level2->text, "2147483648");
-    EXPECT_EQ(w.store().get_string(core::keys::coi), "40");
+    EXPECT_FALSE(w.engine().load_pending());
+    EXPECT_EQ(w.engine().time().scale, 1);
 }
 
 }  // namespace

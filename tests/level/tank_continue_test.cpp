@@ -1,6 +1,7 @@
 // Ball contacts, the continue panel, the life button and the way to the game-over scene.
 #include <gmock/gmock.h>
 
+#include "level/levelhandler.hpp"
 #include "tank_world.hpp"
 
 namespace {
@@ -16,6 +17,13 @@ engine::GameObject& life_button(TankWorld& w) {
 void touch(TankWorld& w, const char* what = "ball") {
     w.spawn(what, w.tank().object().position());
     w.frames(2);
+}
+// A player's press and release on a UI object, through the scene's hit testing.
+void tap(TankWorld& w, engine::GameObject& button) {
+    w.press(w.scene().screen_to_world(w.scene().rect_of(button).center()));
+    w.frames(1);
+    w.release();
+    w.frames(1);
 }
 
 TEST(TankContact, AnUnprotectedTouchStopsPlayAndShowsThePanel) {
@@ -150,11 +158,60 @@ TEST(TankLeaving, TheNoThanksControlLeavesForGameOver) {
     touch(w);
     engine::GameObject& close = *panel(w).child(0)->child(2);
     ASSERT_EQ(close.name, "close");
-    w.press(w.scene().screen_to_world(w.scene().rect_of(close).center()));
-    w.frames(1);
-    w.release();
-    w.frames(1);
+    tap(w, close);
     EXPECT_EQ(w.engine().scene_index(), core::scenes::game_over);
+}
+
+TEST(TankContinue, ALevelCompletedBehindThePanelContinuesToItsWinPanel) {
+    using Event = services::RewardedVideoAd::Event;
+    struct Case {
+        const char* way;
+        int lives;
+        bool video;
+        Event event;
+    };
+    for (const Case& c : {Case{"life button", 1, false, Event::rewarded},
+                          Case{"video watched", 0, true, Event::rewarded},
+                          Case{"left through the video", 0, true, Event::left_application}}) {
+        SCOPED_TRACE(c.way);
+        TankWorld w;
+        w.store().set_int("life", c.lives);
+        w.load();
+        auto& video = w.game.services().ads().rewarded_video();
+        w.frames(60);  // the video loads
+        ASSERT_TRUE(video.is_loaded());
+        touch(w);
+        // Bullets still in flight burst the last ball after the touch.
+        auto& l = *level::levelhandler::l2(w.scene());
+        for (int i = 0; i < 14; ++i)
+            l.ballblast();
+        ASSERT_TRUE(l.levelcomplete);
+        ASSERT_TRUE(panel(w).active_self());
+
+        if (c.video) {
+            l.showrewadads();
+            video.raise(c.event);
+        } else {
+            w.tank().lifeusebutton();
+        }
+        EXPECT_FALSE(panel(w).active_self());
+        EXPECT_TRUE(l.win->active_self());
+        EXPECT_TRUE(w.tank().stopmake);  // the win panel's stop stands
+        EXPECT_TRUE(w.tank().respowen);
+        EXPECT_EQ(w.store().get_int("once"), 1);
+        EXPECT_EQ(w.store().get_int("life"), 0);
+        // A later event of the same subscription finds no run waiting and changes nothing.
+        video.raise(Event::rewarded);
+        EXPECT_TRUE(w.tank().stopmake);
+
+        tap(w, *w.scene().find("ok"));
+        w.frames(1);
+        EXPECT_EQ(w.engine().scene_index(), core::scenes::level);
+        auto& next = *level::levelhandler::l2(w.scene());
+        EXPECT_FALSE(next.levelcomplete);
+        EXPECT_EQ(next.leve1->text, "2");
+        EXPECT_EQ(w.store().get_int("levelvalue"), 17);
+    }
 }
 
 }  // namespace
