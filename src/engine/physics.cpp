@@ -92,46 +92,46 @@ bool pairs(const b2Filter& a, const b2Filter& b) {
 
 }  // namespace
 
-void PhysicsWorld::begin_sensing() {
-    lists_used_ = 0;
-}
-
-std::size_t PhysicsWorld::sensing_list(const b2Filter& filter) {
-    for (std::size_t i = 0; i < lists_used_; ++i)
-        if (lists_[i].filter.categoryBits == filter.categoryBits &&
-            lists_[i].filter.maskBits == filter.maskBits)
-            return i;
-    if (lists_used_ == lists_.size()) lists_.emplace_back();
-    SensingList& l = lists_[lists_used_];
-    l.filter = filter;
-    l.fixtures.clear();
-    return lists_used_++;
-}
-
-// Disabled bodies are out of the broadphase and meet nothing.
-void PhysicsWorld::fill_sensing_lists() {
-    if (lists_used_ == 0) return;
-    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
-        if (!b->IsEnabled()) continue;
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
-            for (std::size_t i = 0; i < lists_used_; ++i)
-                if (pairs(lists_[i].filter, f->GetFilterData())) lists_[i].fixtures.push_back(f);
+namespace {
+class OverlapQuery final : public b2QueryCallback {
+public:
+    OverlapQuery(const b2Shape& shape, const b2Transform& xf, const b2AABB& box,
+                 const b2Filter& filter, std::vector<b2Fixture*>& out)
+        : shape_(shape), xf_(xf), box_(box), filter_(filter), out_(out) {}
+    bool ReportFixture(b2Fixture* f) override {
+        if (f->GetUserData().pointer && pairs(filter_, f->GetFilterData()) &&
+            b2TestOverlap(box_, f->GetAABB(0)) &&
+            b2TestOverlap(&shape_, 0, f->GetShape(), 0, xf_, f->GetBody()->GetTransform()))
+            out_.push_back(f);
+        return true;
     }
-}
 
-// A fixture's broadphase box covers its shape (and its last sweep), so it is a sound first
-// test; the margin keeps the shapes that b2TestOverlap counts as touching.
-void PhysicsWorld::overlapping(const b2Shape& shape, const b2Transform& xf, std::size_t list,
+private:
+    const b2Shape& shape_;
+    const b2Transform& xf_;
+    const b2AABB& box_;
+    const b2Filter& filter_;
+    std::vector<b2Fixture*>& out_;
+};
+}  // namespace
+
+// A fixture's own box covers its shape, so it is a sound first test after the tree's wider
+// one; the margin keeps the shapes that b2TestOverlap counts as touching.
+void PhysicsWorld::overlapping(const b2Shape& shape, const b2Transform& xf, const b2Filter& filter,
                                std::vector<b2Fixture*>& out) const {
     b2AABB box;
     shape.ComputeAABB(&box, xf, 0);
     const b2Vec2 margin(1e-4f, 1e-4f);
     box.lowerBound -= margin;
     box.upperBound += margin;
-    for (b2Fixture* f : lists_[list].fixtures)
-        if (b2TestOverlap(box, f->GetAABB(0)) &&
-            b2TestOverlap(&shape, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
-            out.push_back(f);
+    const std::size_t first = out.size();
+    OverlapQuery query(shape, xf, box, filter, out);
+    world_->QueryAABB(&query, box);
+    auto order = [](b2Fixture* f) {
+        return reinterpret_cast<const Collider*>(f->GetUserData().pointer)->fixture_order_;
+    };
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+              [&](b2Fixture* a, b2Fixture* b) { return order(a) > order(b); });
 }
 
 // Only contacts with a trigger on either side reach components; two solid shapes just

@@ -77,7 +77,9 @@ public:
 private:
     friend class Lifecycle;
     friend class PhysicsBridge;
+    friend class PhysicsWorld;
     b2Fixture* fixture_ = nullptr;
+    std::uint64_t fixture_order_ = 0;  // when its fixture was made, among the world's
 };
 
 // One recorded contact between two colliders, addressed by handles so that nothing dangles
@@ -94,14 +96,11 @@ public:
     b2World& world() { return *world_; }
     void step(float dt);
     std::vector<ContactEvent>& events() { return events_; }
-    // Sensing for shapes outside Box2D, once per step: ask for the list of each filter in
-    // use, fill the lists with the fixtures those filters pair with both ways (as Box2D pairs
-    // fixtures), then find the fixtures of one list that a shape placed at `xf` overlaps
-    // (appended to `out`).
-    void begin_sensing();
-    std::size_t sensing_list(const b2Filter& filter);
-    void fill_sensing_lists();
-    void overlapping(const b2Shape& shape, const b2Transform& xf, std::size_t list,
+    // The fixtures that a shape placed at `xf` overlaps and that pair with `filter` both ways
+    // (as Box2D pairs fixtures), found through Box2D's broad-phase and appended to `out` in
+    // the order of the world's body list (newest body first, each body's newest fixture
+    // first): the order a walk over the bodies would give, whatever the tree's shape.
+    void overlapping(const b2Shape& shape, const b2Transform& xf, const b2Filter& filter,
                      std::vector<b2Fixture*>& out) const;
 
     void BeginContact(b2Contact* c) override { record(c, true); }
@@ -111,12 +110,6 @@ private:
     void record(b2Contact* c, bool begin);
     std::unique_ptr<b2World> world_;
     std::vector<ContactEvent> events_;
-    struct SensingList {
-        b2Filter filter;
-        std::vector<b2Fixture*> fixtures;
-    };
-    std::vector<SensingList> lists_;  // the first lists_used_ are this step's
-    std::size_t lists_used_ = 0;
 };
 
 }  // namespace engine

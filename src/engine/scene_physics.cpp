@@ -79,6 +79,7 @@ void PhysicsBridge::build_fixtures(GameObject& o) {
         fd.filter.maskBits = static_cast<std::uint16_t>(c->mask);
         fd.userData.pointer = reinterpret_cast<std::uintptr_t>(c);
         c->fixture_ = o.native_body_->CreateFixture(&fd);
+        c->fixture_order_ = ++fixtures_made_;
     }
 }
 

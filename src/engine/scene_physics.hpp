@@ -43,6 +43,7 @@ private:
     const ObjectTable& objects_;
     std::unique_ptr<PhysicsWorld> world_;
     std::vector<ObjectId> bodies_;  // the bodies Box2D moves
+    std::uint64_t fixtures_made_ = 0;
 };
 
 }  // namespace engine

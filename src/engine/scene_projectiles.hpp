@@ -1,9 +1,11 @@
 #pragma once
 // Projectiles: bodies the engine moves itself, outside Box2D (see physics.hpp). Each step
-// they sense the world's fixtures where they stand, queue the begins and ends in the same
-// queue as Box2D's contacts, and then fly.
+// they sense the world's fixtures where they stand, through Box2D's broad-phase, queue the
+// begins and ends in the same queue as Box2D's contacts, and then fly.
+//
+// Two indexes keep the end of a frame proportional to what it removes: each projectile
+// object's record, by slot, and each touched object's touches, by slot.
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,7 +46,6 @@ private:
         b2CircleShape circle;
         b2PolygonShape box;
         b2Filter filter;
-        std::size_t list = 0;  // this step's sensing list for the filter
         const b2Shape& shape() const {
             return is_circle ? static_cast<const b2Shape&>(circle) : box;
         }
@@ -61,18 +62,32 @@ private:
         std::vector<Shape> shapes;
         std::vector<Touch> touching;  // as of the last step
     };
+    // One touch seen from the touched object's side: which projectile, with which collider.
+    struct TouchedBy {
+        ObjectId projectile;
+        std::uint16_t other_slot;
+        bool operator==(const TouchedBy&) const = default;
+    };
 
     Record* record_of(const GameObject& object);
     void shape(Record& p, const GameObject& object);
     // Queue the end of the overlaps of a projectile (one collider slot, or all).
     void end_touches(Record& p, int slot = -1);
+    void index_touch(const Record& p, const Touch& t);
+    void unindex_touch(const Record& p, const Touch& t);
 
     const ObjectTable& objects_;
     PhysicsBridge& physics_;
     std::vector<Record> records_;  // creation order
     std::vector<Record> spare_;    // dropped records, reused with their storage
+    bool dropped_ = false;         // records_ holds dropped records
+    // By object slot: 1 + the object's place in records_, or 0.
+    std::vector<std::uint32_t> record_at_;
+    // By object slot: the touches on that object's colliders.
+    std::vector<std::vector<TouchedBy>> touched_by_;
     std::vector<Touch> sensed_;
     std::vector<b2Fixture*> candidates_;
+    std::vector<std::uint32_t> hit_records_;
 };
 
 }  // namespace engine

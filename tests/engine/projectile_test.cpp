@@ -232,3 +232,59 @@ TEST(Projectile, KeepsItsKind) {
 }
 
 }  // namespace
+
+// Several targets under one projectile: the begins arrive newest body first, and when a
+// target goes the exits arrive projectile by projectile in creation order, wherever the
+// bodies stand (the broad-phase tree keeps its own order; the contacts must not follow it).
+struct Crowd : World {
+    engine::Template bullet;
+    Crowd() {
+        registry.add<Witness>("witness");
+        std::string objects;
+        const float xs[] = {0.6f, -0.6f, 0.2f, -0.2f, 0.0f};
+        for (int i = 0; i < 5; ++i) {
+            if (i) objects += ",";
+            objects += R"({"name": "t)" + std::to_string(i) + R"(", "tag": "zone", "position": [)" +
+                       std::to_string(xs[i]) + R"(, 0], "components": [{"type": "collider",
+                       "radius": 0.1}, {"type": "witness", "label": "t)" +
+                       std::to_string(i) + R"("}]})";
+        }
+        start(R"({"objects": [)" + objects + "]}",
+              {{"bullet", projectile_json("bullet", R"("radius": 1)")}});
+        bullet = library().find_template("bullet");
+        frames(1);
+    }
+    std::vector<std::string> lines_with(const std::string& part) const {
+        Lines out;
+        for (const std::string& line : journal())
+            if (line.find(part) != std::string::npos) out.push_back(line);
+        return out;
+    }
+};
+
+TEST(Projectile, OverlapsArriveInBodyOrderAndEndInProjectileOrder) {
+    Crowd w;
+    std::vector<engine::GameObject*> shots;
+    for (int i = 0; i < 3; ++i) {
+        shots.push_back(&w.scene().instantiate(w.bullet, {0, 0}));
+        shots.back()->get<Witness>()->label = "b" + std::to_string(i);
+    }
+    w.frames(2);
+    EXPECT_EQ(w.lines_with("b0:enter").size(), 5u);
+    Lines begins = w.lines_with(":enter bullet");
+    ASSERT_EQ(begins.size(), 15u);
+    for (int shot = 0; shot < 3; ++shot)
+        EXPECT_EQ(Lines(begins.begin() + shot * 5, begins.begin() + shot * 5 + 5),
+                  (Lines{"t4:enter bullet", "t3:enter bullet", "t2:enter bullet", "t1:enter bullet",
+                         "t0:enter bullet"}));
+    journal().clear();
+    w.scene().destroy(w.named("t2"));
+    w.frames(1);
+    EXPECT_EQ(w.lines_with(":exit"), (Lines{"t2:exit bullet", "b0:exit zone", "t2:exit bullet",
+                                            "b1:exit zone", "t2:exit bullet", "b2:exit zone"}));
+    journal().clear();
+    w.scene().destroy(*shots[1]);
+    w.frames(1);
+    EXPECT_EQ(w.lines_with(":exit").size(), 8u);  // four targets, both sides
+    EXPECT_EQ(w.lines_with("b1:exit").size(), 4u);
+}
