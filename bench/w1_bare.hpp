@@ -1,6 +1,6 @@
 #pragma once
-// The W1 "heavy fire" workload (shared/bench/W1.md) as plain functions and a bare Box2D loop,
-// for the benchmarks that compare our engine with it.
+// The W1 "heavy fire" workload (README.md beside this file) as plain functions and a bare
+// Box2D loop, for the benchmarks that compare our engine with it.
 
 #include <box2d/box2d.h>
 
