@@ -8,6 +8,7 @@
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 #include "engine/ref.hpp"
+#include "engine/tag.hpp"
 
 class b2Body;
 
@@ -21,6 +22,7 @@ public:
     std::string tag;
 
     ObjectId id() const { return id_; }
+    TagId tag_id() const { return tag_id_; }
     Scene& scene() const { return *scene_; }
     bool destroyed() const { return destroyed_; }
 
@@ -72,6 +74,7 @@ private:
     friend class Body;
     Scene* scene_ = nullptr;
     ObjectId id_;
+    TagId tag_id_ = 0;
     ObjectId parent_;
     std::vector<ObjectId> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -63,6 +63,10 @@ const std::string& Collider::tag() const {
     return object().tag;
 }
 
+TagId Collider::tag_id() const {
+    return object().tag_id();
+}
+
 void Collider::describe(Describe<Collider>& d) {
     d.field("shape", &Collider::shape)
         .field("radius", &Collider::radius, {0, kMaxExtent})

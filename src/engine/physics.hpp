@@ -19,6 +19,7 @@
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
+#include "engine/tag.hpp"
 
 namespace engine {
 
@@ -71,6 +72,7 @@ public:
     int mask = 0xFFFF;
 
     const std::string& tag() const;
+    TagId tag_id() const;
     b2Fixture* native() const { return fixture_; }  // none on a projectile
     static void describe(Describe<Collider>& d);
 

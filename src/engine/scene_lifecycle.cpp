@@ -50,6 +50,7 @@ void Lifecycle::destroy(GameObject& object) {
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
+        if (!o->destroyed_) objects_.marked(*o);
         o->destroyed_ = true;
         for (ObjectId id : o->children_)
             if (GameObject* c = objects_.get(id)) stack.push_back(c);

@@ -38,9 +38,12 @@ std::vector<Component*> ObjectTable::components_of(std::string_view type_name) c
 }
 
 std::size_t ObjectTable::count_tag(std::string_view tag) const {
-    std::size_t n = 0;
-    for_each([&](const GameObject& o) { n += o.tag == tag; });
-    return n;
+    const TagId id = find_tag(tag);
+    return id < tag_counts_.size() ? tag_counts_[id] : 0;
+}
+
+void ObjectTable::marked(const GameObject& o) {
+    --tag_counts_[o.tag_id_];
 }
 
 GameObject& ObjectTable::create(Scene& scene, const Registry& registry, const PrefabNode& node,
@@ -61,6 +64,9 @@ GameObject& ObjectTable::create(Scene& scene, const Registry& registry, const Pr
     o.id_ = {index, slot.serial};
     o.name = node.name;
     o.tag = node.tag;
+    o.tag_id_ = intern_tag(o.tag);
+    if (o.tag_id_ >= tag_counts_.size()) tag_counts_.resize(o.tag_id_ + 1);
+    ++tag_counts_[o.tag_id_];
     o.active_ = node.active;
     o.active_in_hierarchy_ = node.active && (!parent || parent->active_in_hierarchy_);
     o.local_position_ = node.position;
@@ -99,6 +105,7 @@ void ObjectTable::release(GameObject& o) {
 
 void ObjectTable::clear() {
     all_.clear();
+    tag_counts_.clear();
     roots_.clear();
     free_slots_.clear();
     slots_.clear();

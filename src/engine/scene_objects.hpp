@@ -23,6 +23,7 @@ public:
     }
     GameObject* find(std::string_view name) const;  // first live object, depth first
     std::vector<Component*> components_of(std::string_view type_name) const;
+    // Live objects with that tag (marked ones no longer count).
     std::size_t count_tag(std::string_view tag) const;
     // Creation order; dead entries stay until compact_components.
     const std::vector<Component*>& components() const { return all_; }
@@ -37,6 +38,8 @@ public:
     GameObject& create(Scene& scene, const Registry& registry, const PrefabNode& node,
                        GameObject* parent);
     void compact_components();
+    // The object is marked for removal: it leaves the tag counts.
+    void marked(const GameObject& object);
     // Frees a dead object's slot; its handles resolve to nothing from now on.
     void release(GameObject& object);
     void clear();
@@ -50,6 +53,7 @@ private:
     std::vector<ObjectId> roots_;  // creation order
     std::vector<std::uint32_t> free_slots_;
     std::vector<Component*> all_;
+    std::vector<std::size_t> tag_counts_;  // by tag id
 };
 
 }  // namespace engine

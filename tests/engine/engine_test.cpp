@@ -91,6 +91,31 @@ TEST(Destroy, ChildrenGoWithTheirParentAndAnEarlierMarkIsNotFreedTwice) {
     EXPECT_EQ(w.scene().count_tag("thing"), 0u);
 }
 
+// The counts follow marks, not frees: a marked object stops counting at once, and an object
+// marked twice (itself, then with its parent) leaves the count once.
+TEST(Destroy, TagCountsDropAtTheMarkAndOncePerObject) {
+    World w;
+    w.start(kTwoProbes, {{"thing", kThing}});
+    const engine::Template thing = w.first<Probe>().spawn;
+    std::vector<engine::GameObject*> made;
+    for (int i = 0; i < 3; ++i)
+        made.push_back(&w.scene().instantiate(thing, {}));
+    EXPECT_EQ(w.scene().count_tag("thing"), 3u);
+    EXPECT_EQ(w.scene().count_tag("never used"), 0u);
+    w.scene().destroy(*made[0]);
+    w.scene().destroy(*made[0]);
+    EXPECT_EQ(w.scene().count_tag("thing"), 2u);
+    const std::size_t untagged = w.scene().count_tag("");
+    w.scene().destroy(*made[1]->child(0));
+    w.scene().destroy(*made[1]);
+    EXPECT_EQ(w.scene().count_tag("thing"), 1u);
+    EXPECT_EQ(w.scene().count_tag(""), untagged - 1);
+    w.frames(1);
+    EXPECT_EQ(w.scene().count_tag("thing"), 1u);
+    w.engine().load_scene(0);
+    EXPECT_EQ(w.scene().count_tag("thing"), 0u);
+}
+
 class Timer : public engine::Component {
 public:
     std::vector<float> marks;
