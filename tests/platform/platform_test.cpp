@@ -82,7 +82,8 @@ TEST(TextFit, LinesFitTheBoxOrTheTextShrinks) {
                  Case{"2147483647", 80, 420, 90, 1, true},  // the largest score
                  Case{"Use a life", 40, 276, 110, 1, false},
                  Case{"Fires three bullets in a fan for a while", 30, 300, 180, 3, false},
-                 Case{"Copied to clipboard", 34, 300, 56, 1, true},
+                 Case{"Copied to clipboard", 34, 300, 70, 1, true},
+                 Case{"9223371776 B", 44, 190, 64, 1, true},  // smaller, never two lines
                  Case{"one\ntwo", 30, 300, 100, 2, false},
              }) {
             platform::FittedText f = texts.fit(c.text, c.size, c.w, c.h);

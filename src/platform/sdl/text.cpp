@@ -145,14 +145,16 @@ FittedText TextCache::fit(const std::string& text, float size, float box_w, floa
     TTF_Font* f = font(asked, 0);
     if (!f) return {text, size};
     const int smallest = std::max(1, static_cast<int>(std::ceil(asked * kSmallest)));
+    // As many lines as the box holds at the asked size: a smaller size makes the text fit
+    // the box's width, never more lines of it. A one-line box is often a little shorter
+    // than the font's line height.
+    const int room = std::max(1, h / std::max(1, TTF_FontLineSkip(f)));
     std::vector<std::string> lines;
     int px = asked;
     for (;;) {
         TTF_SetFontSize(f, px);
         int widest = 0;
         lines = break_lines(f, text, w, widest);
-        // A one-line box is often a little shorter than the font's line height.
-        const int room = std::max(1, h / std::max(1, TTF_FontLineSkip(f)));
         if ((widest <= w && static_cast<int>(lines.size()) <= room) || px <= smallest) break;
         px = std::max(smallest, std::min(px - 1, static_cast<int>(px * 0.95f)));
     }
