@@ -15,8 +15,10 @@ constexpr Rect kFullScreen{0, 0, Overlay::kCanvasWidth, Overlay::kCanvasHeight};
 constexpr Rect kBannerStrip{0, Overlay::kCanvasHeight - 112, Overlay::kCanvasWidth, 112};
 constexpr Rect kCardClose{Overlay::kCanvasWidth - 104, 24, 80, 80};
 constexpr Rect kPanel{60, 160, 600, 960};
-constexpr Rect kPanelClose{kPanel.x + kPanel.w - 96, kPanel.y + 16, 80, 80};
-constexpr Rect kToast{160, Overlay::kCanvasHeight - 240, 400, 80};
+// Where the scenes put their panels' close buttons: over the top right corner.
+constexpr Rect kPanelClose{kPanel.x + kPanel.w - 88, kPanel.y - 8, 96, 96};
+// Under the top bar, clear of every scene's main buttons.
+constexpr Rect kToast{80, 132, 560, 84};
 
 // The house ads promote what the game itself has to offer.
 const std::array<Promo, 5>& promos() {
