@@ -20,6 +20,9 @@ constexpr int kParticleOrder = 50;
 constexpr float kPressedScale = 0.94f, kPressedShade = 0.78f;
 constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kInk{0.11f, 0.14f, 0.25f, 1};
+// Panel titles, as the scenes style theirs: gold with a thick ink outline.
+constexpr Color kGold{1, 0.827f, 0.302f, 1};
+constexpr float kTitleOutline = 4;
 
 Uint8 byte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -284,7 +287,8 @@ void Renderer::draw_overlay(const services::Overlay& overlay) {
         fill(canvas_quad(0, 0, engine::kCanvasWidth, engine::kCanvasHeight), kDim);
         const auto& r = lb->rect;
         canvas_image("sprites/ui/panel.svg", r.x, r.y, r.w, r.h);
-        canvas_text(lb->title, r.x, r.y + 20, r.w, 80, 44, kInk);
+        canvas_text(lb->title, r.x + 100, r.y + 30, r.w - 200, 80, 52, kGold, Align::center,
+                    kTitleOutline);
         float row_h = std::min(64.0f, (r.h - 160) / 10);
         for (std::size_t i = 0; i < lb->rows.size(); ++i) {
             const auto& row = lb->rows[i];
@@ -297,7 +301,11 @@ void Renderer::draw_overlay(const services::Overlay& overlay) {
                         Align::right);
         }
         if (lb->rows.empty()) canvas_text("-", r.x, r.y + r.h / 2 - 40, r.w, 80, 40, kInk);
-        canvas_image("sprites/ui/close.svg", lb->close.x, lb->close.y, lb->close.w, lb->close.h);
+        // The same red close button as the scenes' own panels.
+        const auto& c = lb->close;
+        canvas_image("sprites/ui/button_red.svg", c.x, c.y, c.w, c.h);
+        canvas_image("sprites/ui/close.svg", c.x + c.w * 0.21f, c.y + c.h * 0.21f, c.w * 0.58f,
+                     c.h * 0.58f);
     }
     auto card = [&](const services::Rect& r, const services::Promo& promo) {
         fill(canvas_quad(0, 0, engine::kCanvasWidth, engine::kCanvasHeight), kDim);
@@ -339,11 +347,12 @@ void Renderer::canvas_image(const std::string& path, float x, float y, float w, 
 }
 
 void Renderer::canvas_text(const std::string& s, float x, float y, float w, float h, float size,
-                           Color color, engine::Align align) {
+                           Color color, engine::Align align, float outline) {
     float ax = align == engine::Align::left ? x : align == engine::Align::right ? x + w : x + w / 2;
     FittedText fitted = texts_.fit(s, size, w, h);
-    text(fitted.lines, box_.to_pixel({ax, y + h / 2}), align, fitted.size * box_.scale, color, 0,
-         {});
+    float shrunk = size > 0 ? fitted.size / size : 1;
+    text(fitted.lines, box_.to_pixel({ax, y + h / 2}), align, fitted.size * box_.scale, color,
+         outline * shrunk * box_.scale, kInk);
 }
 
 void Renderer::image(const std::string& path, const Quad& q, Color tint) {

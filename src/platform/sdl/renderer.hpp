@@ -47,7 +47,8 @@ private:
     void canvas_image(const std::string& path, float x, float y, float w, float h,
                       engine::Color tint = {});
     void canvas_text(const std::string& s, float x, float y, float w, float h, float size,
-                     engine::Color color, engine::Align align = engine::Align::center);
+                     engine::Color color, engine::Align align = engine::Align::center,
+                     float outline = 0);
 
     SDL_Renderer* sdl_;
     // Software drawing uses ready-made turned and tinted copies where it can.
