@@ -1,6 +1,5 @@
 #include "app/console.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -11,6 +10,7 @@
 #include "core/progress.hpp"
 #include "engine/codecs.hpp"
 #include "engine/physics.hpp"
+#include "engine/portable.hpp"
 
 namespace app {
 
@@ -42,7 +42,7 @@ void need(const std::vector<std::string>& w, std::size_t n, const char* form) {
 template <class T>
 T number(const std::string& text, const char* what) {
     T v{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [end, ec] = engine::portable::from_chars(text.data(), text.data() + text.size(), v);
     bool ok = ec == std::errc() && end == text.data() + text.size();
     if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(v);  // "inf", "nan"
     if (!ok) fail(std::string("expected ") + what + ", got \"" + text + "\"");

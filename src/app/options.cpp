@@ -1,7 +1,8 @@
 #include "app/options.hpp"
 
-#include <charconv>
 #include <stdexcept>
+
+#include "engine/portable.hpp"
 
 namespace app {
 
@@ -9,7 +10,7 @@ namespace {
 template <class T>
 T whole_number(const std::string& option, const std::string& text, T min, T max) {
     T v{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [end, ec] = engine::portable::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
         throw std::invalid_argument(option + ": expected a whole number from " +
                                     std::to_string(min) + " to " + std::to_string(max) +

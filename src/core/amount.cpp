@@ -1,8 +1,9 @@
 #include "core/amount.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "engine/portable.hpp"
 
 namespace core {
 
@@ -11,7 +12,7 @@ namespace {
 template <typename T>
 std::string general_digits(T value, int digits) {
     char text[64];
-    auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+    auto end = engine::portable::to_chars_general(text, text + sizeof text, value, digits);
     return std::string(text, end.ptr);
 }
 

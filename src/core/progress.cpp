@@ -1,10 +1,11 @@
 #include "core/progress.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <iterator>
 #include <limits>
+
+#include "engine/portable.hpp"
 
 namespace core {
 
@@ -43,7 +44,7 @@ std::optional<std::int64_t> parse_balance(std::string_view text) {
     std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
     if (!all_digits(digits)) return std::nullopt;
     std::int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = engine::portable::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return value;
 }

@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -6,6 +5,7 @@
 
 #include "engine/describe.hpp"
 #include "engine/physics.hpp"
+#include "engine/portable.hpp"
 #include "engine/prefab.hpp"
 #include "engine/registry.hpp"
 
@@ -13,7 +13,7 @@ namespace engine {
 
 std::string shortest_text(float v) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    auto [end, ec] = portable::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, end);
 }
 

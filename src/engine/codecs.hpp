@@ -3,13 +3,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "engine/load_context.hpp"
 #include "engine/object.hpp"
+#include "engine/portable.hpp"
 #include "engine/prefab.hpp"
 
 namespace engine {
@@ -94,7 +94,7 @@ public:
             return true;
         } else if constexpr (std::is_arithmetic_v<T>) {
             T v{};
-            auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+            auto [end, ec] = portable::from_chars(t.data(), t.data() + t.size(), v);
             if (ec != std::errc() || end != t.data() + t.size()) return false;
             if constexpr (std::is_floating_point_v<T>)
                 if (!std::isfinite(v)) return false;  // "inf" and "nan" read as numbers
@@ -254,7 +254,7 @@ public:
     Step step(void* f, std::string_view key) const override {
         auto& vec = *static_cast<std::vector<E>*>(f);
         std::size_t i = 0;
-        auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), i);
+        auto [end, ec] = portable::from_chars(key.data(), key.data() + key.size(), i);
         if (ec != std::errc() || end != key.data() + key.size() || i >= vec.size()) return {};
         return {&vec[i], &codec_for<E>()};
     }

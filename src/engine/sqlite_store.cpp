@@ -2,13 +2,14 @@
 
 #include <sqlite3.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 #include <type_traits>
+
+#include "engine/portable.hpp"
 
 namespace engine {
 
@@ -166,7 +167,8 @@ void exec(sqlite3* db, const std::string& path, const char* sql) {
 bool same(const StoreValue& a, const StoreValue& b) {
     if (a.index() != b.index()) return false;
     if (auto* f = std::get_if<float>(&a)) {
-        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+        return portable::bit_cast<std::uint32_t>(*f) ==
+               portable::bit_cast<std::uint32_t>(std::get<float>(b));
     }
     return a == b;
 }
