@@ -256,6 +256,9 @@ void Console::execute(const std::string& raw) {
     } else if (cmd == "timescale") {
         need(w, 1, "timescale");
         print(query, engine::shortest_text(eng.time().scale));
+    } else if (cmd == "clock") {
+        need(w, 1, "clock");
+        print(query, engine::shortest_text(eng.time().now()));
     } else if (cmd == "active") {
         need(w, 2, "active NAME");
         print(query, named_object(scene, w[1]).active_in_hierarchy() ? "true" : "false");
