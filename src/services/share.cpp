@@ -19,6 +19,10 @@ void Share::share(const std::string& message) {
     log_.write("share: message=" + log_quoted(message) + " -> native share");
     shareios::Sharesimpletext(message);
 #else
+    if (desktop_.share_text(message)) {
+        log_.write("share: message=" + log_quoted(message) + " -> system share");
+        return;
+    }
     log_.write("share: message=" + log_quoted(message) + " -> clipboard");
     desktop_.set_clipboard(message);
     overlay_.show_toast(std::string(kCopiedToast));

@@ -46,6 +46,17 @@ TEST(Share, OnTheDesktopCopiesToTheClipboardWithAShortToast) {
     EXPECT_FALSE(toast);
 }
 
+TEST(Share, WhereTheDeviceHasAShareSheetItGoesThereAndNothingIsCopied) {
+    World w;
+    w.desktop.can_share = true;
+    const std::string message = services::share_message(w.services.settings(), "");
+    w.services.share().share(message);
+    EXPECT_EQ(w.desktop.shared, std::vector<std::string>{message});
+    EXPECT_EQ(w.desktop.clipboard, "");
+    EXPECT_FALSE(w.services.overlay().toast());
+    EXPECT_EQ(w.last_line(), "share: message=\"" + message + "\" -> system share");
+}
+
 struct LinkCase {
     const char* url;
     bool opens;

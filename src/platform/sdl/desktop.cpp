@@ -2,15 +2,71 @@
 
 #include <SDL.h>
 
+#include <cctype>
+#include <string_view>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
+
+namespace {
+bool starts_nocase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+bool web_link(std::string_view url) {
+    return starts_nocase(url, "https://") || starts_nocase(url, "http://");
+}
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+// In a browser tab: the page's clipboard, its share sheet and a new tab that cannot reach back
+// into the game's page.
+
+void SdlDesktop::set_clipboard(std::string text) {
+    EM_ASM(
+        {
+            const text = UTF8ToString($0);
+            if (navigator.clipboard && navigator.clipboard.writeText)
+                navigator.clipboard.writeText(text).catch(() = > {});
+        },
+        text.c_str());
+}
+
+bool SdlDesktop::open_url(const std::string& url) {
+    if (!web_link(url)) return false;
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, url.c_str());
+    return true;
+}
+
+bool SdlDesktop::share_text(const std::string& text) {
+    return EM_ASM_INT(
+        {
+            if (!navigator.share) return 0;
+            navigator.share({text : UTF8ToString($0)}).catch(() = > {});
+            return 1;
+        },
+        text.c_str());
+}
+
+#else
 
 void SdlDesktop::set_clipboard(std::string text) {
     SDL_SetClipboardText(text.c_str());
 }
 
 bool SdlDesktop::open_url(const std::string& url) {
-    bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    return web && SDL_OpenURL(url.c_str()) == 0;
+    return web_link(url) && SDL_OpenURL(url.c_str()) == 0;
 }
+
+bool SdlDesktop::share_text(const std::string&) {
+    return false;
+}
+
+#endif
 
 }  // namespace platform

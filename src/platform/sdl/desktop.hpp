@@ -1,5 +1,5 @@
 #pragma once
-// The system clipboard and browser for the services.
+// The system clipboard and browser for the services; in the browser build, the page's.
 
 #include "services/desktop.hpp"
 
@@ -11,6 +11,8 @@ public:
     // Only web links are handed to the system: a link from a data file must not open local
     // files or start other programs.
     bool open_url(const std::string& url) override;
+    // The browser's share sheet; the desktop has none.
+    bool share_text(const std::string& text) override;
 };
 
 }  // namespace platform
