@@ -197,6 +197,25 @@ bool Session::step() {
     return true;
 }
 
+bool Session::advance(int frames) {
+    if (frames <= 0) return !closed_;
+    poll(true);
+    if (closed_) return false;
+    for (int i = 0; i < frames; ++i) {
+        router_->before_frame();
+        game_->frame();
+        script_->after_frame();
+        sounds();
+    }
+    present();
+    return true;
+}
+
+void Session::background() {
+    game_->store().flush();
+    router_->pause();
+}
+
 void Session::poll(bool interactive) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
@@ -219,8 +238,10 @@ void Session::handle(const SDL_Event& e, bool interactive) {
             closed_ = true;
             return;
         case SDL_APP_WILLENTERBACKGROUND:
-            game_->store().flush();
-            if (interactive) router_->pause();
+            if (interactive)
+                background();
+            else
+                game_->store().flush();
             return;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
@@ -236,8 +257,10 @@ void Session::handle(const SDL_Event& e, bool interactive) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    game_->store().flush();
-                    if (interactive) router_->pause();
+                    if (interactive)
+                        background();
+                    else
+                        game_->store().flush();
                     break;
                 default:
                     break;
@@ -308,6 +331,12 @@ void Session::handle(const SDL_Event& e, bool interactive) {
 }
 
 void Session::after_frame() {
+    sounds();
+    present();
+    pace();
+}
+
+void Session::sounds() {
     engine::Engine& eng = game_->engine();
     // A button let go over itself clicks; the scene it loaded may already be another.
     const engine::Pointer& p = eng.input().pointer();
@@ -319,12 +348,16 @@ void Session::after_frame() {
             pressed_button_ = eng.scene().rect_of(*o);
     audio_->play(eng.sounds());
     eng.sounds().clear();
+}
 
+void Session::present() {
     int pw = 1, ph = 1;
     SDL_GetRendererOutputSize(sdl_renderer_, &pw, &ph);
-    renderer_->draw(eng.scene(), game_->services().overlay(), Letterbox::fit(pw, ph));
+    renderer_->draw(game_->engine().scene(), game_->services().overlay(), Letterbox::fit(pw, ph));
     SDL_RenderPresent(sdl_renderer_);
+}
 
+void Session::pace() {
     if (!paced_) return;
     // The cap: at most --fps frames a second, on top of the display's vsync.
     const Uint64 freq = SDL_GetPerformanceFrequency();

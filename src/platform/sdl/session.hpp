@@ -53,6 +53,12 @@ public:
     // Play, a frame at a time (tests drive these with synthetic events).
     void begin();
     bool step();  // false once the window has been closed
+    // The browser's frame: the input so far, then `frames` game frames drawn once (none when
+    // frames is 0). False once the window has been closed.
+    bool advance(int frames);
+    // The game goes out of sight (a hidden tab, the app sent to the background): the store is
+    // flushed and play pauses, as when the window loses focus.
+    void background();
     void set_paced(bool paced) { paced_ = paced; }
 
     app::Game& game() { return *game_; }
@@ -63,6 +69,9 @@ private:
     void handle(const SDL_Event& e, bool interactive);
     engine::Vec2 canvas_point(float window_x, float window_y) const;
     void after_frame();
+    void sounds();
+    void present();
+    void pace();
     void toggle_fullscreen();
     void screenshot(const std::vector<std::string>& words);
 
