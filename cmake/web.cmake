@@ -4,6 +4,7 @@
 
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
+set(BF_WEB_OUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the site is built into")
 
 # SDL2_image's installed package asks for libpng even when it reads PNG with its built-in
 # decoder, as here.
@@ -18,8 +19,29 @@ macro(bf_web_sdl_names)
     endforeach()
 endmacro()
 
+# The page's game reads the font from where the desktop finds it.
+set(BF_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+
 macro(bf_web_targets)
     # Reads the scripts and scenes straight from the disk through node.
-    set_target_properties(bouncefire PROPERTIES OUTPUT_NAME console SUFFIX .js)
+    set_target_properties(bouncefire PROPERTIES OUTPUT_NAME console SUFFIX .js
+                          RUNTIME_OUTPUT_DIRECTORY ${BF_WEB_OUT})
     target_link_options(bouncefire PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+
+    file(GLOB web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
+    add_executable(bouncefire_page ${web_srcs})
+    target_link_libraries(bouncefire_page PRIVATE bf_platform)
+    set_target_properties(bouncefire_page PROPERTIES OUTPUT_NAME bouncefire SUFFIX .js
+                          RUNTIME_OUTPUT_DIRECTORY ${BF_WEB_OUT})
+    target_link_options(bouncefire_page PRIVATE
+        -sENVIRONMENT=web -lidbfs.js -sFORCE_FILESYSTEM=1
+        "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
+        # SDL's audio code calls these, which this emscripten leaves out unless asked.
+        "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+        "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/data/scenes"
+        "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/data/assets"
+        "SHELL:--preload-file ${BF_WEB_FONT}@${BF_WEB_FONT}")
+    # The data package changes with the files in it.
+    file(GLOB_RECURSE web_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/* ${CMAKE_SOURCE_DIR}/assets/*)
+    set_property(TARGET bouncefire_page APPEND PROPERTY LINK_DEPENDS ${web_data})
 endmacro()
