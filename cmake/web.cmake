@@ -2,6 +2,7 @@
 # libraries as the desktop, two programs: console.js, the headless console for node, and the
 # page's bouncefire.js with its data package.
 
+# Coroutines come from std::experimental there, as it warns about.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 set(BF_WEB_OUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the site is built into")
@@ -28,7 +29,13 @@ macro(bf_web_targets)
                           RUNTIME_OUTPUT_DIRECTORY ${BF_WEB_OUT})
     target_link_options(bouncefire PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 
+    # SDL's audio code calls these, which this emscripten leaves out unless asked. A file keeps
+    # the dollar signs of their names away from the build tool's quoting.
+    file(WRITE ${CMAKE_BINARY_DIR}/sdl_audio_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
     file(GLOB web_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp)
+    # The page's JavaScript inside the C++ names its arguments $0, $1, ...
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/sdl/desktop.cpp ${web_srcs}
+                                PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)
     add_executable(bouncefire_page ${web_srcs})
     target_link_libraries(bouncefire_page PRIVATE bf_platform)
     set_target_properties(bouncefire_page PROPERTIES OUTPUT_NAME bouncefire SUFFIX .js
@@ -36,8 +43,7 @@ macro(bf_web_targets)
     target_link_options(bouncefire_page PRIVATE
         -sENVIRONMENT=web -lidbfs.js -sFORCE_FILESYSTEM=1
         "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
-        # SDL's audio code calls these, which this emscripten leaves out unless asked.
-        "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+        "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_audio_funcs.json"
         "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/data/scenes"
         "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/data/assets"
         "SHELL:--preload-file ${BF_WEB_FONT}@${BF_WEB_FONT}")

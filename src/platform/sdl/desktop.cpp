@@ -24,6 +24,7 @@ bool web_link(std::string_view url) {
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
+// clang-format off
 // In a browser tab: the page's clipboard, its share sheet and a new tab that cannot reach back
 // into the game's page.
 
@@ -32,7 +33,7 @@ void SdlDesktop::set_clipboard(std::string text) {
         {
             const text = UTF8ToString($0);
             if (navigator.clipboard && navigator.clipboard.writeText)
-                navigator.clipboard.writeText(text).catch(() = > {});
+                navigator.clipboard.writeText(text).catch(function() {});
         },
         text.c_str());
 }
@@ -47,12 +48,13 @@ bool SdlDesktop::share_text(const std::string& text) {
     return EM_ASM_INT(
         {
             if (!navigator.share) return 0;
-            navigator.share({text : UTF8ToString($0)}).catch(() = > {});
+            navigator.share({text : UTF8ToString($0)}).catch(function() {});
             return 1;
         },
         text.c_str());
 }
 
+// clang-format on
 #else
 
 void SdlDesktop::set_clipboard(std::string text) {

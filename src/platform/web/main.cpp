@@ -1,0 +1,133 @@
+// The game in a browser tab: the desktop's SDL session, driven by the browser's frame callback.
+// Real time decides how many game frames run: one per 1/60 s, whatever the display's rate, with
+// a clamp so a stall (a hidden tab, a slow frame) never turns into a long fast-forward.
+#include <emscripten.h>
+
+#include <SDL.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/console.hpp"
+#include "engine/sqlite_store.hpp"
+#include "platform/sdl/session.hpp"
+#include "platform/web/frame_clock.hpp"
+
+namespace {
+
+constexpr const char* kSavedStore = "/save/progress.db";
+// Without IndexedDB the store still works, on the browser's memory for this visit only.
+constexpr const char* kMemoryStore = "/memory/progress.db";
+constexpr const char* kNotKept = "Progress will not be kept in this browser";
+
+struct Page {
+    std::unique_ptr<platform::Session> session;
+    platform::web::FrameClock clock;
+    std::ostringstream answers;
+    std::unique_ptr<app::Console> console;  // for window.bouncefire.query
+    bool drawn = false;
+    long long saved_changes = -1;
+    // For the bench: each drawn callback's time in the game and the renderer, and frames run.
+    std::vector<double> work_ms;
+    long game_frames = 0;
+};
+Page* page = nullptr;
+
+// The store's file changes in MEMFS; the page copies the folder to IndexedDB after each change.
+void persist_if_written() {
+    auto* store = dynamic_cast<engine::SqliteStore*>(&page->session->game().store());
+    if (!store) return;
+    long long changes = sqlite3_total_changes(store->database());
+    if (changes == page->saved_changes) return;
+    page->saved_changes = changes;
+    EM_ASM(Module.bfPersist());
+}
+
+void tick() {
+    const int frames = page->clock.frames_due(emscripten_get_now() / 1000.0);
+    if (frames == 0) return;
+    const double start = emscripten_get_now();
+    if (!page->session->advance(frames)) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    page->work_ms.push_back(emscripten_get_now() - start);
+    page->game_frames += frames;
+    persist_if_written();
+    if (!page->drawn) {
+        page->drawn = true;
+        EM_ASM(Module.bfFirstFrame());
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// One console line in the running game; the answer as the headless console prints it.
+EMSCRIPTEN_KEEPALIVE const char* bf_query(const char* line) {
+    static std::string answer;
+    page->answers.str("");
+    try {
+        page->console->execute(line);
+        answer = page->answers.str();
+    } catch (const std::exception& e) {
+        answer = page->answers.str() + "error: " + e.what() + "\n";
+    }
+    if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    persist_if_written();
+    return answer.c_str();
+}
+
+// The bench's readings since the last call: "draws=N frames=N p50=MS p99=MS max=MS".
+EMSCRIPTEN_KEEPALIVE const char* bf_frame_stats() {
+    static char text[160];
+    std::vector<double> v;
+    v.swap(page->work_ms);
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) {
+        return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * (v.size() - 1))];
+    };
+    std::snprintf(text, sizeof text, "draws=%zu frames=%ld p50=%.3f p99=%.3f max=%.3f", v.size(),
+                  page->game_frames, at(0.5), at(0.99), v.empty() ? 0.0 : v.back());
+    page->game_frames = 0;
+    return text;
+}
+
+// The tab is hidden or the page is going away: as losing focus on the desktop.
+EMSCRIPTEN_KEEPALIVE void bf_background() {
+    if (!page) return;
+    page->session->background();
+    persist_if_written();
+}
+}
+
+int main() {
+    try {
+        const bool saved = EM_ASM_INT(return Module.bfPersistent ? 1 : 0);
+        app::Options options;
+        options.data = "/data";
+        options.store = saved ? kSavedStore : kMemoryStore;
+        page = new Page;
+        page->session = std::make_unique<platform::Session>(options);
+        page->session->set_paced(false);
+        // Fills the page; the renderer's letterbox keeps the portrait field.
+        SDL_SetWindowFullscreen(page->session->window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        page->console = std::make_unique<app::Console>(page->session->game(), page->answers);
+        page->session->begin();
+        if (!saved) page->session->game().services().overlay().show_toast(kNotKept);
+        emscripten_set_main_loop(tick, 0, 0);
+    } catch (const std::exception& e) {
+        std::cerr << "error: " << e.what() << '\n';
+        EM_ASM({ Module.onAbort(UTF8ToString($0)); }, e.what());
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,94 @@
+// The page around the game: saves in IndexedDB, pausing when hidden, the test hooks
+// (window.bouncefire) and the offline cache.
+"use strict";
+(function () {
+  const notice = document.getElementById("notice");
+  let resolveReady, rejectReady;
+  const ready = new Promise((resolve, reject) => { resolveReady = resolve; rejectReady = reject; });
+  let syncing = false, syncAgain = false;
+
+  // Writes MEMFS's save folder to IndexedDB; a write asked for during one runs after it.
+  function persist() {
+    if (!Module.bfPersistent) return;
+    if (syncing) { syncAgain = true; return; }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.warn("bouncefire: saving to IndexedDB failed", err);
+      if (syncAgain) { syncAgain = false; persist(); }
+    });
+  }
+
+  function showError(text) {
+    notice.textContent = text;
+    notice.style.display = "block";
+  }
+
+  window.Module = {
+    canvas: document.getElementById("canvas"),
+    bfPersistent: false,
+    bfPersist: persist,
+    bfFirstFrame() {
+      window.bouncefire.firstFrameMs = performance.now();
+      notice.style.display = "none";
+      resolveReady();
+    },
+    preRun: [function () {
+      // The save folder comes from IndexedDB before the game opens its store; without
+      // IndexedDB the game plays on memory and says so once.
+      FS.mkdir("/save");
+      let mounted = false;
+      try {
+        if (typeof indexedDB !== "undefined") {
+          FS.mount(IDBFS, {}, "/save");
+          mounted = true;
+        }
+      } catch (e) { console.warn("bouncefire: IndexedDB is unavailable", e); }
+      if (!mounted) return;
+      Module.addRunDependency("bouncefire-save");
+      FS.syncfs(true, (err) => {
+        if (err) console.warn("bouncefire: IndexedDB is unavailable", err);
+        else Module.bfPersistent = true;
+        Module.removeRunDependency("bouncefire-save");
+      });
+    }],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => { showError("The game stopped: " + what); rejectReady(new Error(String(what))); },
+  };
+
+  window.bouncefire = {
+    ready,
+    // One headless-console line in the running game; its answer text, as the console prints it.
+    query(line) {
+      return ready.then(() => Module.ccall("bf_query", "string", ["string"], [String(line)]));
+    },
+    // For the bench: the frames' work since the last call (see bf_frame_stats).
+    frameStats() {
+      return ready.then(() => Module.ccall("bf_frame_stats", "string", [], []));
+    },
+  };
+
+  // A hidden tab gets no more frames: pause and save now, not at the next frame.
+  function background() {
+    if (Module.calledRun && Module._bf_background) Module._bf_background();
+  }
+  document.addEventListener("visibilitychange", () => { if (document.hidden) background(); });
+  window.addEventListener("pagehide", background);
+
+  // Sound and fullscreen both need a tap first.
+  function firstTap() {
+    const el = document.documentElement;
+    if (el.requestFullscreen && !document.fullscreenElement && matchMedia("(pointer: coarse)").matches)
+      el.requestFullscreen({ navigationUI: "hide" }).catch(() => {});
+  }
+  window.addEventListener("touchend", firstTap, { once: true });
+
+  // Pinch and double-tap zoom stay off even where the viewport setting is ignored.
+  document.addEventListener("gesturestart", (e) => e.preventDefault());
+  document.addEventListener("touchmove", (e) => e.preventDefault(), { passive: false });
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("bouncefire: no offline cache", e));
+  }
+})();

@@ -1,0 +1,30 @@
+// Keeps the whole site so the game starts without a network after the first visit. The build
+// writes its own stamp and file list below; a new build is a new worker with a new cache, and
+// the old cache goes once it takes over.
+"use strict";
+const BUILD = "@BUILD@";
+const FILES = @FILES@;
+const CACHE = "bouncefire-" + BUILD;
+
+self.addEventListener("install", (event) => {
+  event.waitUntil(
+    caches.open(CACHE)
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" }))))
+      .then(() => self.skipWaiting()));
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil(
+    caches.keys()
+      .then((keys) => Promise.all(keys.filter((k) => k.startsWith("bouncefire-") && k !== CACHE)
+                                      .map((k) => caches.delete(k))))
+      .then(() => self.clients.claim()));
+});
+
+self.addEventListener("fetch", (event) => {
+  const request = event.request;
+  if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith(
+    caches.open(CACHE).then((cache) =>
+      cache.match(request, { ignoreSearch: true }).then((hit) => hit || fetch(request))));
+});
