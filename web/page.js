@@ -34,6 +34,9 @@
       resolveReady();
     },
     preRun: [function () {
+      // ?renderer=software (or opengles2) picks SDL's renderer, for comparing them.
+      const renderer = new URLSearchParams(location.search).get("renderer");
+      if (renderer && /^[a-z0-9]+$/.test(renderer)) ENV.SDL_RENDER_DRIVER = renderer;
       // The save folder comes from IndexedDB before the game opens its store; without
       // IndexedDB the game plays on memory and says so once.
       FS.mkdir("/save");

@@ -15,20 +15,24 @@ const site = process.env.BF_SITE || path.join(root, "build/web");
 const artefacts = process.env.BF_ARTEFACTS || path.join(root, "build/web-test");
 fs.mkdirSync(artefacts, { recursive: true });
 
+// Headless chromium has no GPU: its WebGL is a software rasteriser that manages a few frames a
+// second on a phone-sized canvas, so the play runs on SDL's software renderer at one pixel per
+// point; the screenshots are taken with the default renderer on a 3x screen.
+const game = (base) => base + "?renderer=software";
+
 let server, browser, page;
 before(async () => {
   server = await serve(site);
   browser = await launch();
-  page = await phonePage(browser, 390, 844);
+  page = await phonePage(browser, 390, 844, 1);
 });
 after(async () => {
   await browser?.close();
   await server?.close();
 });
 
-const shot = (name) => page.screenshot({ path: path.join(artefacts, `390x844-${name}.png`) });
 
-async function until(what, check, ms = 5000) {
+async function until(what, check, ms = 20000) {
   const end = Date.now() + ms;
   let last;
   while (Date.now() < end) {
@@ -45,18 +49,16 @@ function x(answer) {
 }
 
 test("the page loads to the main menu with the daily gift up", async () => {
-  await openGame(page, server.url);
+  await openGame(page, game(server.url));
   assert.equal(await query(page, "scene"), "scene=0");
   await until("the gift panel", async () => (await query(page, "active dailygift")) === "active dailygift=true");
-  await shot("menu-gift");
 });
 
 test("the gift is collected and PLAY starts a level", async () => {
   const before = await query(page, "store coi");
   await query(page, "click dailyok");
   await until("the gift panel closing", async () => (await query(page, "active dailygift")) === "active dailygift=false");
-  await until("the gift reaching the balance", async () => (await query(page, "store coi")) !== before || before);
-  await shot("menu");
+  await until("the gift reaching the balance", async () => (await query(page, "store coi")) !== before);
   await query(page, "click play");
   await until("the level", async () => (await query(page, "scene")) === "scene=1");
 });
@@ -68,13 +70,11 @@ test("a finger dragged across the field for ten seconds moves the tank and fires
   let bullets = 0;
   await page.touchscreen.touchStart(width / 2, y);
   const start = Date.now();
-  let shotTaken = false;
   while (Date.now() - start < 10000) {
     const t = (Date.now() - start) / 1000;
     await page.touchscreen.touchMove(width / 2 + Math.sin(t * 1.5) * width * 0.4, y);
     xs.add(x(await query(page, "position player")).toFixed(2));
     bullets = Math.max(bullets, Number((await query(page, "count bullet")).split("=")[1]));
-    if (!shotTaken && t > 5) { await shot("level-fire"); shotTaken = true; }
     await sleep(40);
   }
   await page.touchscreen.touchEnd();
@@ -100,26 +100,40 @@ test("a second finger is ignored while the first is down", async () => {
 
 test("a value in the store survives a reload", async () => {
   await query(page, "set int webcheck 4242");
-  await sleep(500);  // the copy to IndexedDB runs after the frame that wrote
-  await openGame(page, server.url);
+  // The store writes at the end of the next frame; the copy to IndexedDB follows.
+  await sleep(1500);
+  await openGame(page, game(server.url));
   assert.equal(await query(page, "store webcheck"), "store webcheck=4242");
 });
 
-test("the shop and the game-over screen draw", async () => {
-  await query(page, "click shop");
-  await until("the shop", async () => (await query(page, "scene")) === "scene=3");
-  await sleep(300);
-  await shot("shop");
-  await query(page, "load 2");
-  await sleep(500);
-  await shot("gameover");
+test("each scene draws on a phone's screen, sharp at its pixel ratio", async () => {
+  for (const [width, height] of [[390, 844], [412, 915]]) {
+    const sharp = await phonePage(browser, width, height, 3);
+    await openGame(sharp, server.url);
+    const size = await sharp.evaluate(() => [document.getElementById("canvas").width, devicePixelRatio]);
+    assert.deepEqual(size, [width * 3, 3]);
+    const shot = async (name, setup, seconds) => {
+      for (const line of setup) await query(sharp, line);
+      const start = Number((await query(sharp, "clock")).split("=")[1]);
+      await until(`${name} at ${width}x${height}`, async () =>
+        Number((await query(sharp, "clock")).split("=")[1]) >= start + seconds, 60000);
+      await sharp.screenshot({ path: path.join(artefacts, `${width}x${height}-${name}.png`) });
+    };
+    await shot("menu", ["load 0"], 0.5);
+    await shot("level-fire", ["load 1", "frames 2", "press 0 -3", "call player.threebulletspw"], 1.5);
+    await query(sharp, "release");
+    await shot("shop", ["load 3"], 0.5);
+    await shot("gameover", ["load 2"], 0.5);
+    await sharp.close();
+  }
 });
 
 test("the page starts again with the server stopped", async () => {
   await page.evaluate(() => navigator.serviceWorker.ready);
+  const url = server.url;
   await server.close();
   server = null;
-  await openGame(page, page.url());
+  await openGame(page, game(url));
   assert.equal(await query(page, "scene"), "scene=0");
   assert.equal(await query(page, "store webcheck"), "store webcheck=4242");
 });

@@ -57,11 +57,11 @@ export async function launch() {
   return browser;
 }
 
-export async function phonePage(browser, width = 390, height = 844) {
+export async function phonePage(browser, width = 390, height = 844, deviceScaleFactor = 3) {
   const page = await browser.newPage();
   await page.emulate({
     userAgent: await browser.userAgent(),
-    viewport: { width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+    viewport: { width, height, deviceScaleFactor, isMobile: true, hasTouch: true },
   });
   page.on("pageerror", (e) => console.log("page error:", e.message));
   return page;
