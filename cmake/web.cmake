@@ -2,8 +2,8 @@
 # libraries as the desktop, two programs: console.js, the headless console for node, and the
 # page's bouncefire.js with its data package.
 
-# Coroutines come from std::experimental there, as it warns about.
-add_compile_options(-fwasm-exceptions)
+# Its C++ library has coroutines only under std::experimental, which clang 14 warns about.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 set(BF_WEB_OUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the site is built into")
 
