@@ -19,7 +19,12 @@ compare() {
     local native_status=$?
     node --no-experimental-fetch "$console_js" "$@" >"$work/node.out" 2>"$work/node.err" <"$work/stdin"
     local node_status=$?
-    if [ $native_status -ne $node_status ]; then
+    if [ $native_status -ne 0 ]; then
+        # Two runs that fail alike prove nothing: every script here must run.
+        echo "FAIL $name: the native console exits with $native_status"
+        tail -3 "$work/native.err"
+        failed=$((failed + 1))
+    elif [ $native_status -ne $node_status ]; then
         echo "FAIL $name: exit status $native_status natively, $node_status under node"
         tail -5 "$work/node.err"
         failed=$((failed + 1))
