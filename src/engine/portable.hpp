@@ -1,8 +1,8 @@
 #pragma once
 // Standard-library pieces that not every toolchain we build with provides yet: the browser
 // build's C++ library has coroutines only under std::experimental, no floating-point
-// to_chars/from_chars and no bit_cast. Everything else in the code uses these names, so the
-// numbers print and parse the same on every build.
+// to_chars/from_chars, no bit_cast and no source_location. Everything else in the code uses these
+// names, so the numbers print and parse the same on every build.
 
 #include <charconv>
 #include <cstring>
@@ -26,8 +26,42 @@ using std::experimental::suspend_always;
 #if defined(__cpp_lib_bit_cast)
 #include <bit>
 #endif
+#if __has_include(<source_location>)
+#include <source_location>
+#endif
 
 namespace engine::portable {
+
+namespace fallback {
+// Where a call was made, from the compiler's own builtins: as a default argument it names the
+// caller's line, as std::source_location::current() does.
+class source_location {
+public:
+    static constexpr source_location current(const char* file = __builtin_FILE(),
+                                             const char* function = __builtin_FUNCTION(),
+                                             unsigned line = __builtin_LINE()) noexcept {
+        source_location at;
+        at.file_ = file;
+        at.function_ = function;
+        at.line_ = line;
+        return at;
+    }
+    constexpr const char* file_name() const noexcept { return file_; }
+    constexpr const char* function_name() const noexcept { return function_; }
+    constexpr unsigned line() const noexcept { return line_; }
+
+private:
+    const char* file_ = "";
+    const char* function_ = "";
+    unsigned line_ = 0;
+};
+}  // namespace fallback
+
+#if __has_include(<source_location>)
+using std::source_location;
+#else
+using fallback::source_location;
+#endif
 
 // Stand-ins written with the C library; always built, so the tests can hold them against the
 // standard versions where those exist.

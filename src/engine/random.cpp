@@ -24,7 +24,7 @@ std::uint32_t Random::next() {
     return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
 }
 
-double Random::take_scripted(double lo, double hi, bool whole, std::source_location at) {
+double Random::take_scripted(double lo, double hi, bool whole, portable::source_location at) {
     double v = scripted_.front();
     scripted_.pop_front();
     // Real draws compare in single precision, as they return: 0.9 scripted for a draw up to
@@ -39,7 +39,7 @@ double Random::take_scripted(double lo, double hi, bool whole, std::source_locat
     return seen;
 }
 
-int Random::range(int min, int max, std::source_location at) {
+int Random::range(int min, int max, portable::source_location at) {
     // An empty range still takes a scripted value, which must then be min: a script lines
     // up with the draws the code makes, whatever a price or level makes the range.
     if (!scripted_.empty())
@@ -49,7 +49,7 @@ int Random::range(int min, int max, std::source_location at) {
     return static_cast<int>(min + static_cast<std::int64_t>((next() * span) >> 32));
 }
 
-float Random::range(float min, float max, std::source_location at) {
+float Random::range(float min, float max, portable::source_location at) {
     if (!scripted_.empty())
         return static_cast<float>(
             take_scripted(std::fmin(min, max), std::fmax(min, max), false, at));

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <deque>
-#include <source_location>
+
+#include "engine/portable.hpp"
 
 namespace engine {
 
@@ -16,8 +17,10 @@ public:
 
     // The call site is recorded so that a scripted value the draw could never return names
     // the line that asked for it.
-    int range(int min, int max, std::source_location at = std::source_location::current());
-    float range(float min, float max, std::source_location at = std::source_location::current());
+    int range(int min, int max,
+              portable::source_location at = portable::source_location::current());
+    float range(float min, float max,
+                portable::source_location at = portable::source_location::current());
 
     // Scripted results are returned, in order, by the next draws of either kind. A value the
     // draw itself could not return (outside its range, or not whole for an integer draw)
@@ -29,7 +32,7 @@ public:
 
 private:
     std::uint32_t next();
-    double take_scripted(double lo, double hi, bool whole, std::source_location at);
+    double take_scripted(double lo, double hi, bool whole, portable::source_location at);
     std::uint64_t state_ = 0, inc_ = 0;
     std::deque<double> scripted_;
 };

@@ -160,3 +160,20 @@ TEST(PortableNumbers, BitCastKeepsTheBits) {
 }
 
 }  // namespace
+
+namespace {
+
+unsigned caller_line(engine::portable::fallback::source_location at =
+                         engine::portable::fallback::source_location::current()) {
+    return at.line();
+}
+
+TEST(PortableSourceLocation, ADefaultArgumentNamesTheCallersLine) {
+    const unsigned here = __LINE__ + 1;
+    EXPECT_EQ(caller_line(), here);
+    auto at = engine::portable::fallback::source_location::current();
+    EXPECT_NE(std::string(at.file_name()).find("portable_test.cpp"), std::string::npos);
+    EXPECT_NE(std::string(at.function_name()), "");
+}
+
+}  // namespace
