@@ -9,6 +9,7 @@ class FrameClock {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
     static constexpr int kMaxCatchUp = 4;
+    static constexpr double kEarly = 0.3;  // of a frame
 
     // now in seconds; the first call owes one frame.
     int frames_due(double now) {
@@ -22,8 +23,9 @@ public:
         if (gap < 0) gap = 0;
         owed_ += gap;
         if (owed_ > kMaxCatchUp * kFrame) owed_ = kMaxCatchUp * kFrame;
-        // A display a hair faster than 60 Hz must not drop a frame now and then.
-        int n = static_cast<int>((owed_ + kFrame * 0.05) / kFrame);
+        // A callback a little early still runs its frame (the next one makes up for it), so
+        // a 60 Hz display with a jittery clock runs exactly one frame per callback.
+        int n = static_cast<int>((owed_ + kFrame * kEarly) / kFrame);
         owed_ -= n * kFrame;
         return n;
     }
