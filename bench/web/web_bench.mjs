@@ -3,6 +3,8 @@
 // heavy fire (power1 100, all four powers, 12 balls) the draws and game frames per second and
 // the CPU time of one browser frame's work (p50, p99). A measurement, not a test.
 //   scripts/web && node bench/web/web_bench.mjs [SECONDS]
+// BF_RENDERER=software measures on SDL's software renderer instead of WebGL; BF_DPR sets the
+// screen's pixel ratio (3).
 import path from "node:path";
 import fs from "node:fs";
 import zlib from "node:zlib";
@@ -31,9 +33,10 @@ async function measure(page, label) {
 const server = await serve(site);
 const browser = await launch();
 try {
-  const page = await phonePage(browser, 390, 844);
+  const page = await phonePage(browser, 390, 844, Number(process.env.BF_DPR || 3));
+  const renderer = process.env.BF_RENDERER;
   const opened = Date.now();
-  await openGame(page, server.url);
+  await openGame(page, server.url + (renderer ? `?renderer=${encodeURIComponent(renderer)}` : ""));
   const firstFrame = await page.evaluate(() => window.bouncefire.firstFrameMs);
   console.log(`page open to first frame: ${firstFrame.toFixed(0)} ms (navigation start to first draw; ` +
               `${Date.now() - opened} ms as the driver saw it)`);
