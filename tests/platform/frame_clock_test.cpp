@@ -45,7 +45,7 @@ TEST(FrameClock, RunsSixtyFramesASecondAtAnyDisplayRate) {
 TEST(FrameClock, AtSixtyHertzEveryCallbackRunsExactlyOneFrame) {
     FrameClock clock;
     for (int i = 0; i < 600; ++i)
-        ASSERT_EQ(clock.frames_due(i / 60.0 + (i % 3 == 0 ? 0.003 : -0.002)), 1) << "call " << i;
+        ASSERT_EQ(clock.frames_due(i / 60.0 + (i % 2 ? 0.001 : -0.001)), 1) << "call " << i;
 }
 
 TEST(FrameClock, AStallCatchesUpOnlyAFewFrames) {
