@@ -87,9 +87,8 @@ void levelhandler::loadads() {
 }
 
 void levelhandler::update() {
-    auto balance = core::read_balance(store());
-    if (!balance) return;
-    write(coin, core::spaced_balance(*balance));
+    // An unreadable balance leaves its label as it was; the lives are shown regardless.
+    if (auto balance = core::read_balance(store())) write(coin, core::spaced_balance(*balance));
     write(lifetext, std::to_string(store().get_int(core::keys::life)));
 }
 

@@ -34,14 +34,25 @@ bool is_web_link(std::string_view url) {
     return safe && !host.empty();
 }
 
+std::string with_lower_scheme(std::string_view url) {
+    std::string out(url);
+    std::size_t end = out.find(':');
+    for (std::size_t i = 0; i < end && i < out.size(); ++i)
+        out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[i])));
+    return out;
+}
+
 bool Links::open(const std::string& url) {
     if (!is_web_link(url)) {
         log_.write("links: open url=" + log_quoted(url) + " refused: not an http or https link");
         return false;
     }
-    bool opened = desktop_.open_url(url);
-    log_.write("links: open url=" + log_quoted(url) +
+    // Schemes are case-blind, but launchers are not all: hand over the lower-case form.
+    const std::string link = with_lower_scheme(url);
+    bool opened = desktop_.open_url(link);
+    log_.write("links: open url=" + log_quoted(link) +
                (opened ? " opened" : " failed: the system did not open it"));
+    if (!opened) overlay_.show_toast(std::string(kFailedToast));
     return opened;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/log.hpp"
 #include "services/desktop.hpp"
+#include "services/overlay.hpp"
 
 namespace services {
 
@@ -14,16 +15,24 @@ namespace services {
 // characters that a browser or launcher could read differently.
 bool is_web_link(std::string_view url);
 
+// The link with its scheme in lower case, the form every launcher understands.
+std::string with_lower_scheme(std::string_view url);
+
 class Links {
 public:
-    Links(const engine::Log& log, Desktop& desktop) : log_(log), desktop_(desktop) {}
+    static constexpr std::string_view kFailedToast = "Could not open the link";
 
-    // True when the browser took the link; false when it was refused or the system failed.
+    Links(const engine::Log& log, Desktop& desktop, Overlay& overlay)
+        : log_(log), desktop_(desktop), overlay_(overlay) {}
+
+    // True when the browser took the link. False when it was refused, or when the system
+    // could not open it: then the player also sees a short toast.
     bool open(const std::string& url);
 
 private:
     const engine::Log& log_;
     Desktop& desktop_;
+    Overlay& overlay_;
 };
 
 }  // namespace services

@@ -8,7 +8,7 @@ Services::Services(Settings settings, const engine::Log& log, Desktop& desktop,
       overlay_(log),
       ads_(settings_, log, overlay_),
       share_(log, desktop, overlay_),
-      links_(log, desktop),
+      links_(log, desktop, overlay_),
       games_(settings_, log, calendar, overlay_, db) {}
 
 void Services::update(float unscaled_dt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,51 @@ TEST_F(Field, LargeNumbersHalveAndChildrenTakeHalfTheGivenNumber) {
         for (auto* left : balls())
             w.scene().destroy(left->object());
         w.frames(1);
+    }
+}
+
+TEST_F(Field, ABurstDropsUpToFourCoinsBelowFiftyAndUpToSevenFromIt) {
+    struct Case {
+        int given;
+        int coins;      // the count drawn
+        bool possible;  // whether that draw can come from the ball's range
+    };
+    const std::vector<Case> cases{{1, 0, true},  {49, 4, true},  {49, 5, false},
+                                  {50, 7, true}, {50, 8, false}, {120, 7, true}};
+    w.load();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.given) + " drawing " + std::to_string(c.coins));
+        level::ball& b = ball_at({0, 3}, 2, c.given);
+        w.frames(1);
+        b.numbers = 1;
+        w.engine().random().script(c.coins);
+        std::size_t before = w.scene().count_tag("coin");
+        if (!c.possible) {
+            EXPECT_THROW(b.destoryobject(), std::logic_error);
+            w.scene().destroy(b.object());
+        } else {
+            b.destoryobject();
+            EXPECT_EQ(w.scene().count_tag("coin"), before + c.coins);
+        }
+        w.frames(1);
+    }
+}
+
+TEST_F(Field, TheTintFollowsTheNumbersBand) {
+    struct Case {
+        int numbers;
+        std::size_t band;
+    };
+    const std::vector<Case> cases{{-3, 0}, {10, 0}, {11, 1}, {24, 1},
+                                  {25, 2}, {49, 2}, {50, 3}, {5000, 3}};
+    w.load();
+    level::ball& b = ball_at({0, 3}, 1, 1);
+    w.frames(1);
+    ASSERT_EQ(b.modecolor.size(), 4u);
+    for (const auto& c : cases) {
+        b.numbers = c.numbers;
+        w.frames(1);
+        EXPECT_EQ(b.sp->color, b.modecolor[c.band]) << c.numbers;
     }
 }
 

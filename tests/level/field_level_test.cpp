@@ -10,6 +10,7 @@
 
 #include "core/progress.hpp"
 #include "engine/describe.hpp"
+#include "level/bullet.hpp"
 #include "level/levelhandler.hpp"
 #include "level/tank_world.hpp"
 
@@ -117,20 +118,100 @@ TEST(LevelController, OneLevelInFiveGiftsAPower) {
     }
 }
 
-TEST(LevelController, PauseStopsTheClockAndRestartKeepsTheScore) {
+TEST(LevelController, PauseHoldsTheClockRoutinesAndBulletsAndResumeLetsThemGo) {
+    TankWorld w;
+    w.load();
+    auto& l = controller(w);
+    w.tank().playercontinue();  // five seconds of protection, a timed routine
+    auto shot = engine::Ref<engine::GameObject>::to(&w.scene().instantiate(
+        w.tank().bullet[0], {0, -1}, engine::Quat{0, 1, 0, 0}));  // straight up
+    w.frames(1);
+    ASSERT_TRUE(shot);
+    const float clock = w.engine().time().now();
+    const engine::Vec2 at = shot->position();
+
+    l.pushbutton();
+    EXPECT_EQ(w.engine().time().scale, 0);
+    EXPECT_TRUE(l.pushmenu->active_self());
+    w.seconds(10);
+    EXPECT_EQ(w.engine().time().now(), clock);
+    EXPECT_EQ(shot->position(), at);
+    EXPECT_FALSE(shot->get<level::bullet>()->removed());  // its tenth of a second waits too
+    EXPECT_TRUE(w.tank().respowen);
+
+    l.resumebutton();
+    EXPECT_EQ(w.engine().time().scale, 1);
+    EXPECT_FALSE(l.pushmenu->active_self());
+    w.frames(1);
+    EXPECT_GT(w.engine().time().now(), clock);
+    EXPECT_GT(shot->position().y, at.y);
+    w.seconds(5);
+    EXPECT_FALSE(w.tank().respowen);
+}
+
+TEST(LevelController, RestartKeepsTheRunsScore) {
     TankWorld w;
     w.load();
     auto& l = controller(w);
     l.scoreincrement();
     l.scoreincrement();
-    l.pushbutton();
-    EXPECT_EQ(w.engine().time().scale, 0);
-    EXPECT_TRUE(l.pushmenu->active_self());
     l.restartbutton();
-    EXPECT_EQ(w.engine().time().scale, 1);
     w.frames(2);
     EXPECT_EQ(controller(w).score, 2);
     EXPECT_EQ(controller(w).scoretext->text, "0");  // the label waits for the next point
+}
+
+TEST(LevelController, TheTimeScaleAfterLeavingAPausedLevel) {
+    struct Case {
+        const char* way;
+        void (*leave)(level::levelhandler&);
+        int scene;
+        float scale;
+    };
+    const std::vector<Case> cases{
+        {"home", [](level::levelhandler& l) { l.homeutton(); }, core::scenes::main_menu, 1},
+        {"restart", [](level::levelhandler& l) { l.restartbutton(); }, core::scenes::level, 1},
+        // The scene-index button keeps the pause; only the level scene sets the scale again.
+        {"scene button to the menu", [](level::levelhandler& l) { l.loadsences(0); },
+         core::scenes::main_menu, 0},
+        {"scene button to the level", [](level::levelhandler& l) { l.loadsences(1); },
+         core::scenes::level, 1},
+        {"win panel", [](level::levelhandler& l) { l.okbutton(); }, core::scenes::level, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        TankWorld w;
+        w.load();
+        controller(w).pushbutton();
+        c.leave(controller(w));
+        w.frames(2);
+        EXPECT_EQ(w.engine().scene_index(), c.scene);
+        EXPECT_EQ(w.engine().time().scale, c.scale);
+    }
+}
+
+TEST(LevelController, LabelsFollowTheStoreEveryFrameAndAnUnreadableBalanceKeepsItsText) {
+    struct Step {
+        const char* coi;
+        int life;
+        const char* coin_label;
+    };
+    const std::vector<Step> steps{
+        {"", 3, "0"},                              // never seeded: the scene's text stays
+        {"25", 2, "25"},       {"lots", 1, "25"},  // damaged: the last balance shown stays
+        {"1234", 0, "1.23 K"}, {"12x", 5, "1.23 K"},
+    };
+    TankWorld w;
+    w.load();
+    auto& l = controller(w);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.coi);
+        w.store().set_string(core::keys::coi, step.coi);
+        w.store().set_int(core::keys::life, step.life);
+        w.frames(1);
+        EXPECT_EQ(l.coin->text, step.coin_label);
+        EXPECT_EQ(l.lifetext->text, std::to_string(step.life));
+    }
 }
 
 TEST(LevelController, ARewardAfterTheLevelIsGoneDoesNothing) {

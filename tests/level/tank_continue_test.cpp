@@ -137,18 +137,17 @@ TEST(TankContinue, ProtectionLastsFiveSeconds) {
     EXPECT_FALSE(w.tank().respowen);
 }
 
-TEST(TankLeaving, TheInterstitialIsAskedForOneTimeInFiveAndTheSceneLoadsRegardless) {
+TEST(TankLeaving, TheInterstitialShowsOneTimeInFiveAndTheSceneLoadsRegardless) {
     for (int draw : {0, 1, 2, 3, 4}) {
         SCOPED_TRACE(draw);
         TankWorld w;
         w.load();
+        w.frames(60);  // the interstitial loads
         w.engine().random().script(draw);
         w.tank().loadscenc();
+        EXPECT_EQ(w.game.services().overlay().interstitial().has_value(), draw == 2);
+        w.frames(1);
         EXPECT_EQ(w.engine().scene_index(), core::scenes::game_over);
-        bool asked = std::any_of(
-            w.captured.lines.begin(), w.captured.lines.end(),
-            [](const std::string& l) { return l.rfind("ads: interstitial show", 0) == 0; });
-        EXPECT_EQ(asked, draw == 2);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "level/ballmanger.hpp"
 #include "level/rounbulletpower.hpp"
 #include "tank_world.hpp"
 
@@ -193,6 +194,88 @@ TEST(TankFire, TheFanIsHeldToItsWidestWhateverTheStoreSays) {
         w.press(kField);
         w.frames(1);
         EXPECT_EQ(w.launched().size(), static_cast<std::size_t>(c.fan)) << c.power1;
+    }
+}
+
+// The turn of a tire about its own centre, degrees counter-clockwise, in (-180, 180].
+float tire_turn(TankWorld& w, int i) {
+    engine::Quat q = w.tank().tire[i]->local_rotation();
+    float a = 2 * std::atan2(q.z, q.w) * 180.0f / engine::kPi;
+    while (a > 180)
+        a -= 360;
+    while (a <= -180)
+        a += 360;
+    return a;
+}
+
+TEST(TankTires, TurnByTheShiftOfTheFrameBeforeClockwiseGoingRight) {
+    struct Step {
+        float finger_x;  // where the finger holds this frame
+        float turn;      // the tires' turn after it
+    };
+    // Each frame turns 200 degrees per unit of the shift measured one held frame earlier.
+    const std::vector<Step> steps{
+        {0.5f, 0},     // the first held frame: both records were 0
+        {0.8f, -100},  // the shift 0 -> 0.5
+        {0.8f, -160},  // 0.5 -> 0.8
+        {0.8f, -160},  // no shift
+        {0.6f, -160},  // no shift measured yet
+        {0.6f, -120},  // 0.8 -> 0.6, back the other way
+    };
+    TankWorld w;
+    w.load();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        w.press({steps[i].finger_x, -1});
+        w.frames(1);
+        EXPECT_NEAR(tire_turn(w, 0), steps[i].turn, 1e-2f) << "frame " << i;
+        EXPECT_NEAR(tire_turn(w, 1), steps[i].turn, 1e-2f) << "frame " << i;
+    }
+    // Released, the tank and its tires stay as they are.
+    w.release();
+    w.frames(3);
+    EXPECT_NEAR(tire_turn(w, 0), steps.back().turn, 1e-2f);
+}
+
+TEST(TankFire, BackgroundsWithTheirOwnBulletsTintEachFromTheColourList) {
+    struct Case {
+        int back;
+        std::vector<double> kind_draw;  // at creation, where the background leaves a choice
+        int kind;
+        double colour_draw;  // per bullet of kind 2, -1 for none
+    };
+    for (const Case& c :
+         {Case{0, {0}, 0, -1}, Case{2, {1}, 1, -1}, Case{3, {}, 2, 4}, Case{6, {}, 2, 0}}) {
+        SCOPED_TRACE(c.back);
+        TankWorld w;
+        w.store().set_int("back", c.back);
+        w.store().set_int("power1", 20);  // a fan of two
+        // Backgrounds with clouds draw the first one before the tank's kind: height, scale,
+        // tint, speed, wait.
+        if (c.back != 3 && c.back != 6) w.engine().random().script({1, 0.4, 0, 0.5, 3});
+        for (double d : c.kind_draw)
+            w.engine().random().script(d);
+        w.engine().load_scene(core::scenes::level);
+        w.frames(1);
+        auto& tank = w.tank();
+        EXPECT_EQ(tank.buletno, c.kind);
+        // No balls: the spawner's first-touch draws would come before the bullets'.
+        w.scene().find_first<level::ballmanger>()->object().set_active(false);
+        if (c.colour_draw >= 0) w.engine().random().script({c.colour_draw, c.colour_draw});
+        w.press(kField);
+        w.frames(1);
+        EXPECT_FALSE(w.engine().random().scripted_pending());
+        auto shots = w.launched();
+        ASSERT_EQ(shots.size(), 2u);
+        for (auto* shot : shots) {
+            auto* sprite = shot->get<engine::Sprite>();
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->image.path,
+                      "sprites/bullets/bullet" + std::to_string(c.kind) + ".svg");
+            if (c.colour_draw >= 0)
+                EXPECT_EQ(sprite->color, tank.bulletcolor[static_cast<std::size_t>(c.colour_draw)]);
+            else
+                EXPECT_EQ(sprite->color, engine::Color::white());
+        }
     }
 }
 

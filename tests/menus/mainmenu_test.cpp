@@ -1,9 +1,13 @@
 // The main menu: seeding, labels, run reset, hints, and the ways out.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/scenes.hpp"
 #include "engine/visual.hpp"
 #include "menus_world.hpp"
+#include "services/share.hpp"
 
 namespace {
 
@@ -101,6 +105,69 @@ TEST(MainMenu, ThePictureIsTheSelectedTank) {
         s.open(core::scenes::main_menu);
         EXPECT_EQ(s.named("canvas/tank").get<engine::UiImage>()->image.path, c.picture)
             << c.selected;
+    }
+}
+
+TEST(MainMenu, TheLeaderboardButtonSignsInFirstAndShowsTheBestScore) {
+    struct Case {
+        const char* name;
+        bool signed_in_before, online;
+        bool board_shown;
+    };
+    for (Case c : {Case{"signed in", true, true, true}, Case{"signs in now", false, true, true},
+                   Case{"offline", false, false, false}}) {
+        SCOPED_TRACE(c.name);
+        Screens s;
+        s.gift_taken();
+        s.store().set_int("hscore", 120);
+        auto& games = s.game.services().games();
+        if (c.signed_in_before) games.sign_in(nullptr);
+        games.set_online(c.online);
+        s.open(core::scenes::main_menu);
+        s.click("canvas/android/leaderboard");
+        EXPECT_TRUE(games.is_signed_in() == c.online);
+        const auto& board = s.game.services().overlay().leaderboard();
+        ASSERT_EQ(board.has_value(), c.board_shown);
+        if (!c.board_shown) continue;
+        // Only a player signed in when the menu opened has had the best score submitted.
+        if (c.signed_in_before) {
+            ASSERT_FALSE(board->rows.empty());
+            EXPECT_EQ(board->rows[0].score, 120);
+        } else {
+            EXPECT_TRUE(board->rows.empty());
+        }
+    }
+}
+
+TEST(MainMenu, ShareAndLinkButtonsReachTheDesktop) {
+    struct Case {
+        const char* button;
+        bool in_settings;
+        const char* link;  // null: the share message goes to the clipboard
+    };
+    for (Case c :
+         {Case{"canvas/android/share", false, nullptr},
+          Case{"canvas/android/website", false, "https://bouncefire.example.com"},
+          Case{"canvas/settings/panel/website", true, "https://bouncefire.example.com"},
+          Case{"canvas/settings/panel/rate", true,
+               "https://play.google.com/store/apps/details?id=com.bouncefire.game"},
+          Case{"canvas/settings/panel/moregames", true, "https://bouncefire.example.com/games"}}) {
+        SCOPED_TRACE(c.button);
+        Screens s;
+        s.gift_taken();
+        s.open(core::scenes::main_menu);
+        if (c.in_settings) s.click("canvas/topbar/settingsbutton");
+        s.click(c.button);
+        if (c.link) {
+            EXPECT_EQ(s.desktop.opened, std::vector<std::string>{c.link});
+            EXPECT_TRUE(s.desktop.clipboard.empty());
+        } else {
+            EXPECT_EQ(s.desktop.clipboard, services::share_message(s.game.services().settings(),
+                                                                   services::kMenuSeparator));
+            EXPECT_TRUE(s.desktop.opened.empty());
+            ASSERT_TRUE(s.game.services().overlay().toast());
+        }
+        EXPECT_EQ(s.game.engine().scene_index(), core::scenes::main_menu);
     }
 }
 

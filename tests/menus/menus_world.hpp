@@ -10,6 +10,7 @@
 #include "core/progress.hpp"
 #include "engine/log.hpp"
 #include "engine/ui.hpp"
+#include "services/desktop.hpp"
 
 namespace menus_test {
 
@@ -22,7 +23,7 @@ inline app::Options headless_options() {
 class Screens {
 public:
     // The services' log lines are kept, not printed; a test may look at them.
-    Screens() : game(headless_options()), captured(game.log()) {
+    Screens() : game(headless_options(), &desktop), captured(game.log()) {
         game.engine().calendar().set_today({2026, 12, 23});
     }
 
@@ -69,6 +70,7 @@ public:
     }
     std::string balance() { return store().get_string(core::keys::coi); }
 
+    services::RecordingDesktop desktop;  // what the clipboard and browser were asked
     app::Game game;
     engine::LogCapture captured;
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "fixture.hpp"
 #include "services/links.hpp"
 #include "services/share.hpp"
@@ -111,6 +114,24 @@ TEST(Links, ASystemFailureIsReportedAsOne) {
     EXPECT_EQ(w.last_line(),
               "links: open url=\"https://bouncefire.example.com\" failed: the system did not "
               "open it");
+    const auto& toast = w.services.overlay().toast();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->text, services::Links::kFailedToast);
+}
+
+TEST(Links, TheSchemeReachesTheSystemInLowerCase) {
+    struct Case {
+        const char* given;
+        const char* handed_over;
+    };
+    for (Case c :
+         {Case{"HTTPS://BOUNCEFIRE.EXAMPLE.COM/A", "https://BOUNCEFIRE.EXAMPLE.COM/A"},
+          Case{"HtTp://a/B?X=Y", "http://a/B?X=Y"}, Case{"https://a/HTTPS:", "https://a/HTTPS:"}}) {
+        World w;
+        ASSERT_TRUE(w.services.links().open(c.given)) << c.given;
+        EXPECT_EQ(w.desktop.opened, std::vector<std::string>{c.handed_over});
+        EXPECT_FALSE(w.services.overlay().toast());
+    }
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #pragma once
 // The system clipboard and browser for the services; in the browser build, the page's.
 
+#include <string_view>
+
 #include "services/desktop.hpp"
 
 namespace platform {
+
+// Whether an executable file of that name sits in one of the colon-separated folders of path
+// (a PATH value; null means none).
+bool program_on_path(const char* path, std::string_view program);
 
 class SdlDesktop : public services::Desktop {
 public:
