@@ -16,8 +16,10 @@
 #include "level/skyhandelar.hpp"
 #include "menus/backgroundholder.hpp"
 #include "menus/backgroundmanger.hpp"
+#include "menus/creditspage.hpp"
 #include "menus/dailyreward.hpp"
 #include "menus/gameover.hpp"
+#include "menus/linkbutton.hpp"
 #include "menus/mainmenu.hpp"
 #include "menus/menutank.hpp"
 #include "menus/openpanel.hpp"
@@ -25,6 +27,7 @@
 #include "menus/powershop.hpp"
 #include "menus/powertab.hpp"
 #include "menus/shopmenubuttons.hpp"
+#include "menus/soundswitch.hpp"
 #include "menus/tankholder.hpp"
 #include "menus/tankmanger.hpp"
 
@@ -47,8 +50,10 @@ void register_components(engine::Registry& r) {
     r.add<level::skyhandelar>("skyhandelar");
     r.add<menus::backgroundholder>("backgroundholder");
     r.add<menus::backgroundmanger>("backgroundmanger");
+    r.add<menus::creditspage>("creditspage");
     r.add<menus::dailyreward>("dailyreward");
     r.add<menus::gameover>("gameover");
+    r.add<menus::linkbutton>("linkbutton");
     r.add<menus::mainmenu>("mainmenu");
     r.add<menus::menutank>("menutank");
     r.add<menus::openpanel>("openpanel");
@@ -56,6 +61,7 @@ void register_components(engine::Registry& r) {
     r.add<menus::powershop>("powershop");
     r.add<menus::powertab>("powertab");
     r.add<menus::shopmenubuttons>("shopmenubuttons");
+    r.add<menus::soundswitch>("soundswitch");
     r.add<menus::tankholder>("tankholder");
     r.add<menus::tankmanger>("tankmanger");
 }

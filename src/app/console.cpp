@@ -148,7 +148,33 @@ std::string value_text(const engine::StoreValue& v) {
 
 }  // namespace
 
-Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {}
+Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {
+    // The same key the window gets, so its paths can be scripted.
+    add_command("key", [this](const std::vector<std::string>& w) {
+        need(w, 2, "key escape|m|f11");
+        auto key = key_named(w[1]);
+        if (!key) fail("unknown key \"" + w[1] + "\"; keys: escape, m, f11");
+        game_.key(*key);
+    });
+    // What the services show above the scene: the toast's text, the leaderboard's lines.
+    add_command("shown", [this](const std::vector<std::string>& w) {
+        need(w, 2, "shown toast|leaderboard");
+        const services::Overlay& overlay = game_.services().overlay();
+        std::string text = "<none>";
+        if (w[1] == "toast") {
+            if (overlay.toast()) text = overlay.toast()->text;
+        } else if (w[1] == "leaderboard") {
+            if (const auto& panel = overlay.leaderboard()) {
+                text = panel->best + panel->note;
+                for (const auto& row : panel->rows)
+                    text += " | " + std::to_string(row.rank) + ". " + std::to_string(row.score);
+            }
+        } else {
+            fail("expected toast or leaderboard, got \"" + w[1] + "\"");
+        }
+        print(join(w, 0), text);
+    });
+}
 
 void Console::print(const std::string& query, const std::string& value) {
     out_ << query << '=' << value << std::endl;

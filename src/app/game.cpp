@@ -67,6 +67,32 @@ void Game::pointer(bool pressed, engine::Vec2 canvas) {
     input.set_raw(pressed, canvas);
 }
 
+std::optional<Key> key_named(std::string_view name) {
+    if (name == "escape") return Key::back;
+    if (name == "m") return Key::mute;
+    if (name == "f11") return Key::fullscreen;
+    return std::nullopt;
+}
+
+void Game::key(Key key) {
+    switch (key) {
+        case Key::back:
+            if (services_->overlay().back()) return;
+            if (const engine::Button* b = engine_->scene().back_button()) b->onclick.invoke();
+            return;
+        case Key::mute:
+            core::toggle_sound(*store_);
+            return;
+        case Key::fullscreen:
+            if (toggle_fullscreen) toggle_fullscreen();
+            return;
+    }
+}
+
+bool Game::sound_on() const {
+    return core::sound_on(*store_);
+}
+
 void Game::frame(double dt) {
     engine_->frame(dt);
     services_->update(static_cast<float>(dt));

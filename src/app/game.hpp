@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/options.hpp"
 #include "engine/engine.hpp"
@@ -20,6 +23,11 @@ namespace app {
 
 // The folder with scenes/ and assets/: --data, else the one the build was made from.
 std::filesystem::path data_dir(const Options& options);
+
+// The keys that act on the game, whatever sends them: the window's keyboard or the console.
+enum class Key { back, mute, fullscreen };
+// "escape", "m", "f11" (the keys the window answers), or nothing.
+std::optional<Key> key_named(std::string_view name);
 
 class Game {
 public:
@@ -41,6 +49,14 @@ public:
     // first; a press they take, through its release, never reaches the scene. The window
     // and the console both come this way, so a recorded session replays the same.
     void pointer(bool pressed, engine::Vec2 canvas);
+
+    // Back closes or declines what is on top: a card or panel of the services first, else the
+    // scene's back button (a panel's close, decline or OK button, the level's resume or pause
+    // button beneath them all). Mute flips the sound switch kept in the store. Fullscreen asks
+    // the window, when there is one.
+    void key(Key key);
+    bool sound_on() const;
+    std::function<void()> toggle_fullscreen;
 
 private:
     engine::Log log_;

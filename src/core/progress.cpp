@@ -34,6 +34,14 @@ std::optional<KeyKind> kind_of(std::string_view key) {
     return std::nullopt;
 }
 
+bool sound_on(const engine::Store& store) {
+    return store.get_int(keys::muted) == 0;
+}
+
+void toggle_sound(engine::Store& store) {
+    store.set_int(keys::muted, sound_on(store) ? 1 : 0);
+}
+
 std::string key(std::string_view literal, int id) {
     std::string k(literal);
     k += std::to_string(id);

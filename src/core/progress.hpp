@@ -32,6 +32,7 @@ inline constexpr std::string_view price = "price";          // + upgrade id 0 or
 inline constexpr std::string_view powersqty = "powersqty";  // + power id 0..3: stock
 inline constexpr std::string_view loadsce = "loadsce";
 inline constexpr std::string_view amount = "amount";
+inline constexpr std::string_view muted = "muted";  // 1: the sound switch is off
 }  // namespace keys
 
 enum class KeyKind { integer, real, text };
@@ -58,6 +59,10 @@ inline constexpr std::array<KeyInfo, 20> key_table{{
 // The kind of one of the game's keys ("tank" is an integer, "tank3" a text), or nothing for a
 // key the game never uses.
 std::optional<KeyKind> kind_of(std::string_view key);
+
+// The sound switch: on unless `muted` holds 1; the settings panel and the M key flip it.
+bool sound_on(const engine::Store& store);
+void toggle_sound(engine::Store& store);
 
 // key("price", 1) == "price1".
 std::string key(std::string_view literal, int id);

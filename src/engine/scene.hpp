@@ -87,6 +87,8 @@ public:
     bool pointer_over_widget(Vec2 screen) const;
     // Active widgets in the order they are drawn; later ones are on top.
     std::vector<const GameObject*> ui_draw_order() const;
+    // The button that answers the back key now, or null (see Button::back).
+    const Button* back_button() const;
     // Runs the press, drag and release of the primary pointer through buttons and scroll views.
     void handle_pointer();
     // Main camera mapping between canvas points and world points.

@@ -92,6 +92,13 @@ std::vector<const GameObject*> Scene::ui_draw_order() const {
     return out;
 }
 
+const Button* Scene::back_button() const {
+    const Button* top = nullptr;
+    for (const GameObject* o : ui_draw_order())
+        if (auto* b = o->get<Button>(); b && b->interactable && b->back) top = b;
+    return top;
+}
+
 // Scroll views clip what they hold: a widget scrolled out of its window cannot be hit.
 bool Scene::visible_at(const GameObject& o, Vec2 screen) const {
     for (const GameObject* p = o.parent(); p; p = p->parent())

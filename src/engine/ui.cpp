@@ -49,7 +49,9 @@ void UiImage::describe(Describe<UiImage>& d) {
 }
 
 void Button::describe(Describe<Button>& d) {
-    d.field("onclick", &Button::onclick).field("interactable", &Button::interactable);
+    d.field("onclick", &Button::onclick)
+        .field("interactable", &Button::interactable)
+        .field("back", &Button::back);
 }
 
 void Slider::describe(Describe<Slider>& d) {

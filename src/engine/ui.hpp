@@ -71,6 +71,9 @@ class Button : public Component {
 public:
     Binding onclick;
     bool interactable = true;
+    // Answers the back key: of the active, interactable ones, the one drawn on top is clicked
+    // (a panel's close or decline button, the level's pause button beneath every panel).
+    bool back = false;
     bool pressed() const { return pressed_; }
     static void describe(Describe<Button>& d);
 

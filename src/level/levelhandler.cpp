@@ -29,6 +29,8 @@ void write(const engine::Ref<engine::Label>& label, const std::string& text) {
     if (engine::Label* l = label.get()) l->text = text;
 }
 
+constexpr const char* kNoVideo = "No video right now";
+
 // Asks the shared rewarded video for a new load; nothing when the game runs without services.
 services::RewardedVideoAd* request_video(engine::Engine& e, services::AdRequest& request) {
     auto* s = e.service<services::Services>();
@@ -180,6 +182,8 @@ void levelhandler::restartbutton() {
 void levelhandler::showrewadads() {
     if (!reward || !reward->is_loaded()) {
         loadads();
+        // The offer stays; the player learns why the button did nothing.
+        if (auto* s = engine().service<services::Services>()) s->overlay().show_toast(kNoVideo);
         return;
     }
     reward->show();

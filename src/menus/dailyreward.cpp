@@ -41,9 +41,17 @@ void dailyreward::settext() {
     set_text(coin, core::short_thousands(coins));
 }
 
+// The gift is added at the press, not when the coins have flown: the panel lets presses
+// through during the animation, so PLAY answers at once, and leaving then keeps the gift.
 void dailyreward::okbutton() {
     if (collecting_) return;
+    // A damaged balance is left as it is, and the panel stays up.
+    if (!core::add_to_balance(store(), coins)) return;
     collecting_ = true;
+    log().write(store().get_string(core::keys::coi));
+    if (auto* m = mainmenu::m2(scene())) m->settrext();
+    if (auto* panel = dailrewardobj.get())
+        if (auto* shade = panel->get<engine::UiImage>()) shade->raycast = false;
     if (auto* a = coinanimtion.get()) a->set_bool("start", true);
     if (auto* s = coincollect.get()) s->play();
     start_routine(waitforcoins());
@@ -51,10 +59,6 @@ void dailyreward::okbutton() {
 
 engine::Routine dailyreward::waitforcoins() {
     co_await engine::wait_seconds(kCollectSeconds);
-    // A damaged balance is left as it is, and the panel stays up.
-    if (!core::add_to_balance(store(), coins)) co_return;
-    log().write(store().get_string(core::keys::coi));
-    if (auto* m = mainmenu::m2(scene())) m->settrext();
     set_shown(dailrewardobj, false);
 }
 

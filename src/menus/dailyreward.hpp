@@ -1,6 +1,6 @@
 #pragma once
 // Once per calendar day the main menu refills the lives and offers a coin gift, added to the
-// balance after a short animation.
+// balance when it is collected, while a short animation plays.
 
 #include <string>
 
@@ -42,7 +42,7 @@ private:
     void dailylifeandcoin();
     void settext();
     engine::Routine waitforcoins();
-    bool collecting_ = false;  // a gift on its way: a second OK press adds nothing more
+    bool collecting_ = false;  // the gift is taken: a second OK press adds nothing more
 };
 
 // The text stored under `day`: the date at midnight, "12/23/2026 12:00:00 AM". Only its

@@ -26,7 +26,9 @@ void gameover::start() {
     engine::Store& s = store();
     std::int32_t run = s.get_int(core::keys::score);
     set_text(score, std::to_string(run));
-    if (run > s.get_int(core::keys::hscore)) s.set_int(core::keys::hscore, run);
+    const bool beaten = run > s.get_int(core::keys::hscore);
+    if (beaten) s.set_int(core::keys::hscore, run);
+    set_shown(newbest, beaten);
     set_text(hscore, std::to_string(s.get_int(core::keys::hscore)));
     set_text(levelcomplete, completion_text(s.get_float(core::keys::comp)));
     s.set_int(core::keys::score, 0);

@@ -19,6 +19,7 @@ public:
     engine::Ref<engine::Label> hscore;
     engine::Ref<engine::Label> coin;
     engine::Ref<engine::Label> levelcomplete;
+    engine::Ref<engine::GameObject> newbest;    // the cue shown when the run beat the best
     engine::Ref<engine::Animator> instruction;  // upgrade hint
     engine::Ref<engine::Animator> shopins;      // shop hint
     std::vector<powerhandel> powe;              // element 0 is on sale here
@@ -36,6 +37,7 @@ public:
             .field("hscore", &gameover::hscore)
             .field("coin", &gameover::coin)
             .field("levelcomplete", &gameover::levelcomplete)
+            .field("newbest", &gameover::newbest)
             .field("instruction", &gameover::instruction)
             .field("shopins", &gameover::shopins)
             .field("powe", &gameover::powe)

@@ -77,7 +77,8 @@ void mainmenu::setbackground() {
 
 void mainmenu::scorereport(services::Services& s, std::int32_t score) {
     auto& games = s.games();
-    if (!games.is_signed_in()) return;
+    // A best of 0 is no score yet: the board says so rather than listing a 0.
+    if (!games.is_signed_in() || score <= 0) return;
     games.submit_score(score, s.settings().leaderboard_id, [](bool) {});
 }
 
@@ -90,12 +91,15 @@ void mainmenu::scorebutton() {
         log().write("run");
         return;
     }
-    // Sign-in completes before it returns, while this menu is alive.
+    // Sign-in completes before it returns, while this menu is alive. The best score went
+    // unsubmitted while signed out: it joins the board before the board first shows.
     games.sign_in([s, &games, this](bool ok) {
-        if (ok)
+        if (ok) {
+            scorereport(*s, store().get_int(core::keys::hscore));
             games.show_leaderboard(s->settings().leaderboard_id);
-        else
+        } else {
             log().write("run");
+        }
     });
 }
 

@@ -2,8 +2,10 @@
 
 #include "core/amount.hpp"
 #include "core/progress.hpp"
+#include "engine/engine.hpp"
 #include "menus/shopmenubuttons.hpp"
 #include "menus/widgets.hpp"
+#include "services/services.hpp"
 
 namespace menus {
 
@@ -15,7 +17,7 @@ void tankholder::start() {
     bt = engine::Ref<engine::Button>::to(object().get<engine::Button>());
     if (store().get_int(core::keys::level) < lvl) {
         readyforbuy = false;
-        set_text(levelcomplete, "Complete " + std::to_string(lvl) + " lvl");
+        set_text(levelcomplete, unlock_condition());
     } else {
         readyforbuy = true;
         if (auto* image = tankimg.get()) image->image = img;
@@ -65,8 +67,16 @@ void tankholder::clickforbuy() {
         store().set_int(core::keys::tank, id);
         set_shown(coin, false);
         store().set_int(core::keys::minpowers, powersno);
+    } else if (!readyforbuy) {
+        // A locked tank says what unlocks it rather than doing nothing.
+        if (auto* s = engine().service<services::Services>())
+            s->overlay().show_toast(unlock_condition() + " to unlock");
     }
     refresh_shop_coins(scene());
+}
+
+std::string tankholder::unlock_condition() const {
+    return "Complete " + std::to_string(lvl) + " lvl";
 }
 
 }  // namespace menus

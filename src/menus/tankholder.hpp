@@ -57,6 +57,7 @@ public:
 
 private:
     void loadpowers();
+    std::string unlock_condition() const;  // "Complete 5 lvl"
     // Owned: no price, no coin icon.
     void showowned();
 };

@@ -13,7 +13,10 @@ namespace {
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS leaderboard_scores("
     " board TEXT NOT NULL, score INTEGER NOT NULL, date TEXT NOT NULL,"
-    " PRIMARY KEY(board, score))";
+    " PRIMARY KEY(board, score));"
+    // The player who signed in stays signed in at the next launch.
+    "CREATE TABLE IF NOT EXISTS games_account("
+    " id INTEGER PRIMARY KEY CHECK(id = 1), signed_in INTEGER NOT NULL)";
 
 struct Finalize {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -52,6 +55,24 @@ GamesServices::GamesServices(const Settings& settings, const engine::Log& log,
         }
     }
     table_ready_ = prepare_table();
+    remembered_ = read_remembered();
+    signed_in_ = online_ && remembered_;
+}
+
+bool GamesServices::read_remembered() const {
+    if (!table_ready_) return false;
+    Statement query = prepare(db_, "SELECT signed_in FROM games_account WHERE id = 1");
+    return query && sqlite3_step(query.get()) == SQLITE_ROW &&
+           sqlite3_column_int(query.get(), 0) != 0;
+}
+
+void GamesServices::remember_sign_in() {
+    remembered_ = true;
+    if (!table_ready_) return;
+    Statement upsert =
+        prepare(db_, "INSERT OR REPLACE INTO games_account(id, signed_in) VALUES(1, 1)");
+    if (!upsert || sqlite3_step(upsert.get()) != SQLITE_DONE)
+        write(std::string("sign-in cannot be remembered: ") + sqlite3_errmsg(db_));
 }
 
 GamesServices::~GamesServices() {
@@ -92,6 +113,7 @@ bool GamesServices::is_signed_in() const {
 void GamesServices::sign_in(std::function<void(bool)> done) {
     signed_in_ = online_;
     write(std::string("sign_in -> ") + (signed_in_ ? "signed in" : "failed: offline"));
+    if (signed_in_ && !remembered_) remember_sign_in();
     finish(done, signed_in_);
 }
 
@@ -160,7 +182,8 @@ void GamesServices::open_panel(const std::string& leaderboard_id) {
 
 void GamesServices::set_online(bool on) {
     online_ = on;
-    if (!on) signed_in_ = false;
+    // Back online, a remembered player is signed in again, as at a launch.
+    signed_in_ = on && remembered_;
     write(std::string("sign-in ") + (on ? "online" : "offline"));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Games services for a local player: sign-in, score submission and the leaderboard panel.
 // Scores live in their own table of the store's database, with the date they were reached.
-// Sign-in succeeds while the service is online (a setting, and a console switch).
+// Sign-in succeeds while the service is online (a setting, and a console switch), and is
+// remembered in the same database: a player who signed in is signed in at the next launch.
 // Completion callbacks run before the call returns.
 
 #include <cstdint>
@@ -55,7 +56,8 @@ public:
     // Best first; equal scores cannot occur, see submit_score.
     std::vector<LeaderboardRow> top_scores(const std::string& leaderboard_id, int count) const;
 
-    // Offline signs the player out and makes sign-in fail.
+    // Offline signs the player out and makes sign-in fail; online again signs a remembered
+    // player back in.
     void set_online(bool on);
     bool online() const { return online_; }
 
@@ -63,6 +65,8 @@ private:
     void write(const std::string& line) const { log_.write("games: " + line); }
     void open_panel(const std::string& leaderboard_id);
     bool prepare_table();
+    bool read_remembered() const;
+    void remember_sign_in();
 
     const Settings& settings_;
     const engine::Log& log_;
@@ -73,6 +77,7 @@ private:
     bool table_ready_ = false;
     bool online_;
     bool signed_in_ = false;
+    bool remembered_ = false;
 };
 
 }  // namespace services

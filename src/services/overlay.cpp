@@ -53,8 +53,18 @@ bool Overlay::modal() const {
 }
 
 bool Overlay::press(engine::Vec2 p) {
+    return close_top([p](const Rect& close) { return close.contains(p); });
+}
+
+bool Overlay::back() {
+    return close_top([](const Rect&) { return true; });
+}
+
+// The top card or panel closes when `hits` says its close button was reached; an
+// interstitial's close button cannot be reached before it shows.
+bool Overlay::close_top(const std::function<bool(const Rect&)>& hits) {
     if (rewarded_) {
-        if (rewarded_->close.contains(p)) {
+        if (hits(rewarded_->close)) {
             log_.write("ads: rewarded card closed before the reward");
             rewarded_.reset();
             on_reward_ = nullptr;
@@ -62,14 +72,14 @@ bool Overlay::press(engine::Vec2 p) {
         return true;
     }
     if (interstitial_) {
-        if (interstitial_->close_visible && interstitial_->close.contains(p)) {
+        if (interstitial_->close_visible && hits(interstitial_->close)) {
             log_.write("ads: interstitial card closed");
             interstitial_.reset();
         }
         return true;
     }
     if (leaderboard_) {
-        if (leaderboard_->close.contains(p)) {
+        if (hits(leaderboard_->close)) {
             log_.write("games: leaderboard closed");
             leaderboard_.reset();
         }
@@ -136,7 +146,12 @@ void Overlay::open_rewarded(std::function<void()> on_reward) {
 }
 
 void Overlay::open_leaderboard(std::string title, std::vector<LeaderboardRow> rows) {
-    leaderboard_ = LeaderboardPanel{kPanel, std::move(title), std::move(rows), kPanelClose};
+    leaderboard_ = LeaderboardPanel{kPanel, std::move(title), std::move(rows), kPanelClose, "", ""};
+    // Every score on the local board is the player's own, so the best is its first row.
+    if (leaderboard_->rows.empty())
+        leaderboard_->note = "No scores yet";
+    else
+        leaderboard_->best = "Your best: " + std::to_string(leaderboard_->rows.front().score);
 }
 
 void Overlay::show_toast(std::string text) {

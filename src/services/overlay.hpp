@@ -65,6 +65,8 @@ struct LeaderboardPanel {
     std::string title;
     std::vector<LeaderboardRow> rows;  // best first, at most 10
     Rect close;
+    std::string best;  // "Your best: 120", empty on an empty board
+    std::string note;  // "No scores yet" on an empty board, else empty
 };
 
 struct Toast {
@@ -97,6 +99,9 @@ public:
     // taken (the scene gets nothing of it, through its release) and closes the top card or
     // panel when it lands on its close button. False when the scene may have it.
     bool press(engine::Vec2 canvas_point);
+    // The back key: closes the top card or panel as its close button would. True when a card
+    // or panel is open (the scene must not see the key), false when the scene may have it.
+    bool back();
 
     // Advances the clocks by real time, once per frame, paused game or not.
     void update(float unscaled_dt);
@@ -111,6 +116,7 @@ public:
     void show_toast(std::string text);
 
 private:
+    bool close_top(const std::function<bool(const Rect&)>& hits);
     Promo next_promo();
     void tick_interstitial(double dt);
     void tick_rewarded(double dt);

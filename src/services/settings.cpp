@@ -23,6 +23,7 @@ constexpr std::array kFields = {
     Field{"android_store_link", &Settings::android_store_link},
     Field{"ios_store_link", &Settings::ios_store_link},
     Field{"maker_page_link", &Settings::maker_page_link},
+    Field{"more_games_link", &Settings::more_games_link},
     Field{"banner_unit", &Settings::banner_unit},
     Field{"interstitial_unit", &Settings::interstitial_unit},
     Field{"rewarded_unit", &Settings::rewarded_unit},
@@ -30,6 +31,10 @@ constexpr std::array kFields = {
     Field{"ad_fill", &Settings::ad_fill},
     Field{"games_services_online", &Settings::games_services_online},
 };
+
+bool is_link(std::string_view key) {
+    return key.ends_with("_link");
+}
 
 const Field* find_field(std::string_view key) {
     for (const Field& f : kFields) {
@@ -74,7 +79,9 @@ std::string shown(const nlohmann::json& value) {
 std::string apply(Settings& s, const Field& f, const nlohmann::json& value) {
     if (auto* text = std::get_if<std::string Settings::*>(&f.member)) {
         if (!value.is_string()) return "expected a text, got " + shown(value);
-        if (value.get_ref<const std::string&>().empty()) return "expected a text, got \"\"";
+        // A link may be left unset: its button is hidden. Names and identifiers may not.
+        if (value.get_ref<const std::string&>().empty() && !is_link(f.key))
+            return "expected a text, got \"\"";
         s.** text = value.get<std::string>();
     } else {
         if (!value.is_boolean()) return "expected true or false, got " + shown(value);
@@ -84,6 +91,12 @@ std::string apply(Settings& s, const Field& f, const nlohmann::json& value) {
 }
 
 }  // namespace
+
+const std::string* Settings::link(std::string_view key) const {
+    const Field* f = find_field(key);
+    if (!f || !is_link(key)) return nullptr;
+    return &(this->*std::get<std::string Settings::*>(f->member));
+}
 
 Settings Settings::load(const std::filesystem::path& file, const engine::Log& log) {
     const std::string name = file.string();

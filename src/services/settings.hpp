@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "engine/log.hpp"
 
@@ -15,8 +16,11 @@ struct Settings {
     std::string product_name = "Bouncefire";
     std::string android_store_link =
         "https://play.google.com/store/apps/details?id=com.bouncefire.game";
-    std::string ios_store_link = "https://apps.apple.com/app/bouncefire/id0000000000";
-    std::string maker_page_link = "https://bouncefire.example.com";
+    // An empty link is not set: the buttons that would open it are hidden, and the share
+    // message leaves it out.
+    std::string ios_store_link;
+    std::string maker_page_link;
+    std::string more_games_link;
     std::string banner_unit = "bouncefire-banner-main";
     std::string interstitial_unit = "bouncefire-interstitial";
     std::string rewarded_unit = "bouncefire-rewarded-continue";
@@ -29,6 +33,10 @@ struct Settings {
     // value: a missing or unreadable file or broken JSON keeps all defaults, an unknown key or
     // a value of the wrong type keeps the defaults of that key only.
     static Settings load(const std::filesystem::path& file, const engine::Log& log);
+
+    // The link under a key of the file ("maker_page_link"), or null for a key that names no
+    // link.
+    const std::string* link(std::string_view key) const;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };

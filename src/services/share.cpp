@@ -5,10 +5,16 @@
 
 namespace services {
 
+// A store link that is not set is left out with its words, so the text never ends in a
+// promise with no address.
 std::string share_message(const Settings& settings, std::string_view separator) {
-    return "Download " + settings.product_name + " now from google play store " +
-           settings.android_store_link + " or from app store" + std::string(separator) +
-           settings.ios_store_link;
+    std::string message = "Download " + settings.product_name + " now";
+    const bool android = !settings.android_store_link.empty();
+    if (android) message += " from google play store " + settings.android_store_link;
+    if (!settings.ios_store_link.empty())
+        message += (android ? " or from app store" : " from app store") + std::string(separator) +
+                   settings.ios_store_link;
+    return message;
 }
 
 void Share::share(const std::string& message) {

@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
 # Runs one console script headless and compares what it prints with NAME.expected beside it.
-# A first line "# args: ..." in the script adds command-line arguments (a seed, say).
+# A first line "# args: ..." in the script adds command-line arguments (a seed, say). Lines
+# "# restart" split the script into runs of the game one after another on one store file, so
+# what a launch keeps can be checked at the next.
 set -u
 bin=$1 script=$2
 expected=${script%.txt}.expected
 args=$(sed -n '1s/^# args: //p' "$script")
-# shellcheck disable=SC2086
-actual=$("$bin" --headless $args --script "$script" 2>/tmp/console.$$.err)
-status=$?
-if [ $status -ne 0 ]; then
-    echo "exit status $status"; cat /tmp/console.$$.err; rm -f /tmp/console.$$.err; exit 1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if grep -q '^# restart$' "$script"; then
+    args="$args --store $work/progress.db"
 fi
-rm -f /tmp/console.$$.err
-if ! diff -u "$expected" <(printf '%s\n' "$actual"); then
+awk -v dir="$work" 'BEGIN { n = 0 } /^# restart$/ { n++; next } { print > (dir "/part" n ".txt") }' \
+    "$script"
+actual=""
+for part in $(ls "$work"/part*.txt | sort -V); do
+    # shellcheck disable=SC2086
+    out=$("$bin" --headless $args --script "$part" 2>"$work/err")
+    status=$?
+    if [ $status -ne 0 ]; then
+        echo "exit status $status"; cat "$work/err"; exit 1
+    fi
+    actual+="$out"$'\n'
+done
+if ! diff -u "$expected" <(printf '%s' "$actual"); then
     echo "output of $script differs from $expected"; exit 1
 fi

@@ -45,7 +45,7 @@ TEST(DailyReward, TheGiftIsDrawnBelowTheFireRatePriceEvenOnTheFirstLaunch) {
     EXPECT_EQ(s.text("canvas/dailygift/panel/amount"), "199");
 }
 
-TEST(DailyReward, CollectingAddsTheShownAmountOnceAfterTheAnimation) {
+TEST(DailyReward, CollectingAddsTheShownAmountOnceAndThePanelGoesAfterTheAnimation) {
     Screens s;
     s.store().set_string("coi", "9000000000");
     s.store().set_int("price1", 5000);
@@ -55,19 +55,23 @@ TEST(DailyReward, CollectingAddsTheShownAmountOnceAfterTheAnimation) {
     s.click("canvas/dailygift/panel/dailyok");
     s.click("canvas/dailygift/panel/dailyok");  // a second press during the wait adds nothing
     EXPECT_TRUE(s.named("canvas/dailygift/panel/coins").get<engine::Animator>()->get_bool("start"));
-    EXPECT_EQ(s.balance(), "9000000000");
+    EXPECT_EQ(s.balance(), "9000001250");
+    EXPECT_EQ(s.text("canvas/topbar/coin"), "9 B");
+    EXPECT_TRUE(s.shown(kPanel));
     s.run(72);
     EXPECT_EQ(s.balance(), "9000001250");
     EXPECT_FALSE(s.shown(kPanel));
-    EXPECT_EQ(s.text("canvas/topbar/coin"), "9 B");
 }
 
-TEST(DailyReward, LeavingDuringTheWaitLosesTheGift) {
+TEST(DailyReward, PlayAnswersDuringTheAnimationAndTheGiftIsKept) {
     Screens s;
+    s.game.engine().random().script({300});
     s.open(core::scenes::main_menu);
     s.click("canvas/dailygift/panel/dailyok");
-    s.open(core::scenes::level, 90);
-    EXPECT_EQ(s.balance(), "1");
+    ASSERT_TRUE(s.shown(kPanel));
+    s.click("canvas/play");
+    EXPECT_EQ(s.game.engine().scene_index(), core::scenes::level);
+    EXPECT_EQ(s.balance(), "301");
 }
 
 TEST(DailyReward, ADamagedBalanceIsKeptAndThePanelStays) {

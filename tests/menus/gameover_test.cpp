@@ -13,11 +13,13 @@ bool hint(Screens& s, const std::string& path) {
     return s.named(path).get<engine::Animator>()->get_bool("yes");
 }
 
-TEST(GameOver, ABetterScoreBecomesTheBestAndTheRunIsClosed) {
+TEST(GameOver, ABetterScoreBecomesTheBestWithItsCueAndTheRunIsClosed) {
     struct Case {
         int score, best, best_after;
+        bool cue;
     };
-    for (Case c : {Case{120, 100, 120}, Case{100, 100, 100}, Case{5, 100, 100}}) {
+    for (Case c : {Case{120, 100, 120, true}, Case{100, 100, 100, false}, Case{5, 100, 100, false},
+                   Case{0, 0, 0, false}}) {
         Screens s;
         s.store().set_string("coi", "1");
         s.store().set_int("score", c.score);
@@ -27,6 +29,7 @@ TEST(GameOver, ABetterScoreBecomesTheBestAndTheRunIsClosed) {
         EXPECT_EQ(s.text("canvas/card/score"), std::to_string(c.score));
         EXPECT_EQ(s.text("canvas/card/best"), std::to_string(c.best_after));
         EXPECT_EQ(s.store().get_int("hscore"), c.best_after);
+        EXPECT_EQ(s.shown("canvas/card/newbest"), c.cue) << c.score;
         EXPECT_EQ(s.store().get_int("score"), 0);
         EXPECT_EQ(s.store().get_int("once"), 0);
     }

@@ -63,15 +63,17 @@ TEST(Shop, EachTabLeavesExactlyOnePageShown) {
     }
 }
 
-TEST(Shop, TanksUnlockAtTheirLevel) {
+TEST(Shop, TanksUnlockAtTheirLevelAndALockedOneSaysWhatUnlocksIt) {
     struct Case {
         int level;
         const char* caption;
         const char* balance_after;
         int selected;
+        const char* toast;
     };
     // Tank 2 needs level 5 and costs 1500.
-    for (Case c : {Case{4, "Complete 5 lvl", "1500", 0}, Case{5, "Powers", "0", 2}}) {
+    for (Case c : {Case{4, "Complete 5 lvl", "1500", 0, "Complete 5 lvl to unlock"},
+                   Case{5, "Powers", "0", 2, ""}}) {
         Screens s;
         s.store().set_int("level", c.level);
         s.store().set_string("coi", "1500");
@@ -83,6 +85,8 @@ TEST(Shop, TanksUnlockAtTheirLevel) {
         EXPECT_EQ(s.balance(), c.balance_after) << c.level;
         EXPECT_EQ(s.store().get_int("tank"), c.selected);
         EXPECT_EQ(s.text("canvas/topbar/coin"), c.level == 5 ? "0" : "1.5K");
+        const auto& toast = s.game.services().overlay().toast();
+        EXPECT_EQ(toast ? toast->text : "", c.toast) << c.level;
     }
 }
 

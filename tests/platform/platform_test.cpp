@@ -247,12 +247,12 @@ TEST_F(Drawn, RepeatedFramesLookAsTheFirstDid) {
     EXPECT_LT(off, first.size() / 4 / 500) << off << " pixels changed";
 }
 
-TEST_F(Drawn, BackPressesTheTopMostCloseButton) {
-    const engine::GameObject* b = platform::top_close_button(scene());
+TEST_F(Drawn, BackAnswersWithTheTopMostBackButtonOfAnOpenPanel) {
+    const engine::Button* b = scene().back_button();
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->name, "closebutton");
+    EXPECT_EQ(b->object().name, "closebutton");
     named("panel").set_active(false);
-    EXPECT_EQ(platform::top_close_button(scene()), nullptr);
+    EXPECT_EQ(scene().back_button(), nullptr);
     EXPECT_FALSE(platform::can_pause(scene()));
 }
 

@@ -52,6 +52,22 @@ TEST(GamesServices, SignedInScoresAreKeptWithTheirDate) {
     EXPECT_TRUE(games.top_scores("another-board", 10).empty());
 }
 
+TEST(GamesServices, ASignInIsRememberedAtTheNextLaunch) {
+    auto db = open_memory_db();
+    {
+        World first({}, db.get());
+        EXPECT_FALSE(first.services.games().is_signed_in());
+        first.services.games().sign_in(nullptr);
+    }
+    World again({}, db.get());
+    EXPECT_TRUE(again.services.games().is_signed_in());
+    // Offline at a launch: signed out until the service is back.
+    again.services.games().set_online(false);
+    EXPECT_FALSE(again.services.games().is_signed_in());
+    again.services.games().set_online(true);
+    EXPECT_TRUE(again.services.games().is_signed_in());
+}
+
 TEST(GamesServices, OfflineSignInFailsAndGoingOfflineSignsOut) {
     World w;
     auto& games = w.services.games();

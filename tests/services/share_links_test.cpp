@@ -13,23 +13,31 @@ namespace {
 
 TEST(ShareMessage, IsTheInvitationWithEitherSeparator) {
     services::Settings s;
+    s.ios_store_link = "https://apps.apple.com/app/bouncefire/id6450000001";
     EXPECT_EQ(services::share_message(s, services::kMenuSeparator),
               "Download Bouncefire now from google play store "
               "https://play.google.com/store/apps/details?id=com.bouncefire.game or from app "
-              "store  https://apps.apple.com/app/bouncefire/id0000000000");
+              "store  https://apps.apple.com/app/bouncefire/id6450000001");
     EXPECT_EQ(services::share_message(s, services::kPlainSeparator),
               "Download Bouncefire now from google play store "
               "https://play.google.com/store/apps/details?id=com.bouncefire.game or from app "
-              "storehttps://apps.apple.com/app/bouncefire/id0000000000");
+              "storehttps://apps.apple.com/app/bouncefire/id6450000001");
 }
 
-TEST(ShareMessage, TakesNameAndLinksFromTheSettings) {
-    services::Settings s;
-    s.product_name = "P";
-    s.android_store_link = "A";
-    s.ios_store_link = "I";
-    EXPECT_EQ(services::share_message(s, "  "),
-              "Download P now from google play store A or from app store  I");
+TEST(ShareMessage, TakesNameAndLinksFromTheSettingsAndLeavesOutAnUnsetLink) {
+    struct Case {
+        const char *android, *ios, *message;
+    };
+    for (const Case& c :
+         {Case{"A", "I", "Download P now from google play store A or from app store  I"},
+          Case{"A", "", "Download P now from google play store A"},
+          Case{"", "I", "Download P now from app store  I"}, Case{"", "", "Download P now"}}) {
+        services::Settings s;
+        s.product_name = "P";
+        s.android_store_link = c.android;
+        s.ios_store_link = c.ios;
+        EXPECT_EQ(services::share_message(s, "  "), c.message);
+    }
 }
 
 TEST(Share, OnTheDesktopCopiesToTheClipboardWithAShortToast) {
@@ -110,10 +118,11 @@ TEST(Links, ARefusedLinkIsLoggedOnOneLine) {
 TEST(Links, ASystemFailureIsReportedAsOne) {
     World w;
     w.desktop.open_succeeds = false;
-    EXPECT_FALSE(w.services.links().open(w.services.settings().maker_page_link));
-    EXPECT_EQ(w.last_line(),
-              "links: open url=\"https://bouncefire.example.com\" failed: the system did not "
-              "open it");
+    EXPECT_FALSE(w.services.links().open(w.services.settings().android_store_link));
+    EXPECT_EQ(
+        w.last_line(),
+        "links: open url=\"https://play.google.com/store/apps/details?id=com.bouncefire.game\" "
+        "failed: the system did not open it");
     const auto& toast = w.services.overlay().toast();
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->text, services::Links::kFailedToast);

@@ -1,6 +1,7 @@
 #pragma once
 // The window's own settings, kept between runs in a small JSON file beside the store: size,
-// place, fullscreen and mute. Nothing here touches play.
+// place and fullscreen (and the mute switch of older versions, now kept in the store).
+// Nothing here touches play.
 
 #include <filesystem>
 #include <optional>

@@ -289,10 +289,11 @@ void Renderer::draw_overlay(const services::Overlay& overlay) {
         canvas_image("sprites/ui/panel.svg", r.x, r.y, r.w, r.h);
         canvas_text(lb->title, r.x + 100, r.y + 30, r.w - 200, 80, 52, kGold, Align::center,
                     kTitleOutline);
-        float row_h = std::min(64.0f, (r.h - 160) / 10);
+        canvas_text(lb->best, r.x, r.y + 110, r.w, 60, 34, kInk);
+        float row_h = std::min(64.0f, (r.h - 220) / 10);
         for (std::size_t i = 0; i < lb->rows.size(); ++i) {
             const auto& row = lb->rows[i];
-            float y = r.y + 110 + row_h * static_cast<float>(i);
+            float y = r.y + 170 + row_h * static_cast<float>(i);
             canvas_text(std::to_string(row.rank) + ".", r.x + 40, y, 80, row_h, 32, kInk,
                         Align::left);
             canvas_text(std::to_string(row.score), r.x + 120, y, r.w - 400, row_h, 32, kInk,
@@ -300,7 +301,7 @@ void Renderer::draw_overlay(const services::Overlay& overlay) {
             canvas_text(row.date, r.x + r.w - 280, y, 240, row_h, 26, shade(kInk, 1.8f),
                         Align::right);
         }
-        if (lb->rows.empty()) canvas_text("-", r.x, r.y + r.h / 2 - 40, r.w, 80, 40, kInk);
+        canvas_text(lb->note, r.x, r.y + r.h / 2 - 40, r.w, 80, 40, kInk);
         // The same red close button as the scenes' own panels.
         const auto& c = lb->close;
         canvas_image("sprites/ui/button_red.svg", c.x, c.y, c.w, c.h);

@@ -119,6 +119,11 @@ Session::Session(app::Options options)
     game_ = std::make_unique<app::Game>(options_, &desktop_);
     engine::Log& log = game_->log();
     prefs_ = WindowPrefs::load(prefs_file_, log);
+    // The sound switch used to live in the window's file; it now lives with the progress.
+    if (prefs_.muted) {
+        if (game_->sound_on()) game_->key(app::Key::mute);
+        prefs_.muted = false;
+    }
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -137,7 +142,6 @@ Session::Session(app::Options options)
     auto assets = app::data_dir(options_) / "assets";
     renderer_ = std::make_unique<Renderer>(sdl_renderer_, assets, log);
     audio_ = std::make_unique<Audio>(assets, log);
-    audio_->set_muted(prefs_.muted);
 
     if (options_.record) {
         record_.open(*options_.record, std::ios::trunc);
@@ -147,8 +151,8 @@ Session::Session(app::Options options)
     console_->add_command("screenshot", [this](const auto& w) { screenshot(w); });
     script_ = std::make_unique<InputScript>(*console_, game_->engine(),
                                             options_.record ? &record_ : nullptr);
-    router_ =
-        std::make_unique<PointerRouter>(*script_, game_->engine(), game_->services().overlay());
+    router_ = std::make_unique<PointerRouter>(*script_, game_->engine());
+    game_->toggle_fullscreen = [this] { toggle_fullscreen(); };
 }
 
 Session::~Session() {
@@ -271,11 +275,9 @@ void Session::handle(const SDL_Event& e, bool interactive) {
             SDL_Keycode k = e.key.keysym.sym;
             if (k == SDLK_F11 ||
                 ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
-                toggle_fullscreen();
+                game_->key(app::Key::fullscreen);
             } else if (k == SDLK_m) {
-                audio_->set_muted(!audio_->muted());
-                prefs_.muted = audio_->muted();
-                prefs_.save(prefs_file_, game_->log());
+                script_->command("key m");
             } else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
                 if (interactive) router_->back();
             }
@@ -346,6 +348,7 @@ void Session::sounds() {
     for (const engine::GameObject* o : eng.scene().ui_draw_order())
         if (auto* b = o->get<engine::Button>(); b && b->pressed())
             pressed_button_ = eng.scene().rect_of(*o);
+    audio_->set_muted(!game_->sound_on());
     audio_->play(eng.sounds());
     eng.sounds().clear();
 }
