@@ -12,14 +12,29 @@ namespace app {
 
 std::filesystem::path data_dir(const Options& options) {
     if (options.data) return *options.data;
+    // An installed game finds its data beside its binary (bin/ and share/bouncefire/), wherever
+    // the package put both; a build runs on the sources' data.
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "bouncefire";
+        if (std::filesystem::is_directory(installed / "scenes", ec)) return installed;
+    }
     return BF_DATA_DIR;
+}
+
+std::filesystem::path icon_file(const Options& options) {
+    return data_dir(options) / "assets" / "icon.svg";
 }
 
 Game::Game(const Options& options, services::Desktop* desktop) {
     if (options.log) {
         log_file_.open(*options.log, std::ios::app);
         if (!log_file_) throw std::runtime_error(*options.log + ": cannot open the log file");
-        log_.set_sink([this](std::string_view line) { log_file_ << line << '\n' << std::flush; });
+        log_.set_sink([this, verbose = options.verbose](std::string_view line) {
+            log_file_ << line << '\n' << std::flush;
+            if (verbose) std::cerr << line << '\n';
+        });
     } else {
         log_.set_sink([](std::string_view line) { std::cerr << line << '\n'; });
     }

@@ -21,8 +21,11 @@
 
 namespace app {
 
-// The folder with scenes/ and assets/: --data, else the one the build was made from.
+// The folder with scenes/ and assets/: --data, else the installed one beside the binary, else
+// the one the build was made from.
 std::filesystem::path data_dir(const Options& options);
+// The game's icon, drawn from its own sprites, for the window and the desktop.
+std::filesystem::path icon_file(const Options& options);
 
 // The keys that act on the game, whatever sends them: the window's keyboard or the console.
 enum class Key { back, mute, fullscreen };

@@ -39,7 +39,7 @@ void window_size(const std::string& text, Options& o) {
 const char* usage() {
     return "usage: bouncefire [--headless] [--script FILE|-] [--store FILE] [--seed N]\n"
            "                  [--log FILE] [--data DIR] [--fps N] [--screenshot FILE.png]\n"
-           "                  [--size WxH] [--record FILE] [--monkey EVENTS]\n";
+           "                  [--size WxH] [--record FILE] [--monkey EVENTS] [--verbose]\n";
 }
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -55,6 +55,8 @@ Options parse_options(const std::vector<std::string>& args) {
             o.headless = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--verbose")
+            o.verbose = true;
         else if (a == "--store")
             o.store = value();
         else if (a == "--seed") {

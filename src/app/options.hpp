@@ -14,7 +14,10 @@ struct Options {
     std::uint64_t seed = 0;
     bool seed_given = false;
     std::optional<std::string> script;  // "-" is standard input
+    // Diagnostics: to this file (the window's default is one in the user data folder),
+    // else to the terminal; --verbose sends them to the terminal as well.
     std::optional<std::string> log;
+    bool verbose = false;
     std::optional<std::string> data;  // folder with scenes/ and assets/
     int fps = 60;
     std::optional<std::string> screenshot;

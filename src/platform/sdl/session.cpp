@@ -25,6 +25,14 @@ std::string sdl_error(const std::string& what) {
 app::Options prepared(app::Options o) {
     // The player's progress lives in the per-user folder unless a store file is given.
     if (!o.store) o.store = (pref_dir() / "progress.db").string();
+    // A window run keeps the terminal quiet: its diagnostics go to a file beside the
+    // progress, the last run's kept as the .old one.
+    if (!o.log) {
+        const auto log = pref_dir() / "bouncefire.log";
+        std::error_code ec;
+        std::filesystem::rename(log, std::filesystem::path(log) += ".old", ec);
+        o.log = log.string();
+    }
     // A recording always knows its seed, so its replay draws the same numbers.
     if (o.record && !o.seed_given) {
         o.seed =
@@ -136,6 +144,12 @@ Session::Session(app::Options options)
     window_ = SDL_CreateWindow("Bouncefire", x, y, prefs_.width, prefs_.height, flags);
     if (!window_) throw std::runtime_error(sdl_error("cannot open the window"));
     SDL_SetWindowMinimumSize(window_, 180, 320);
+    if (SDL_Surface* icon = IMG_Load(app::icon_file(options_).string().c_str())) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    } else {
+        log.write(app::icon_file(options_).string() + ": no window icon (" + IMG_GetError() + ")");
+    }
     sdl_renderer_ = create_renderer(window_);
     if (!sdl_renderer_) throw std::runtime_error(sdl_error("cannot draw in the window"));
 
