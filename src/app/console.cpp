@@ -1,5 +1,7 @@
 #include "app/console.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -155,6 +157,32 @@ Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {
         auto key = key_named(w[1]);
         if (!key) fail("unknown key \"" + w[1] + "\"; keys: escape, m, f11");
         game_.key(*key);
+    });
+    // What `click` and `call` can reach in the scene now: the live buttons' names, and each
+    // class with operations, with them.
+    add_command("names", [this](const std::vector<std::string>& w) {
+        need(w, 2, "names click|call");
+        engine::Scene& scene = game_.engine().scene();
+        std::vector<std::string> seen;
+        auto add = [&seen](std::string name) {
+            if (std::find(seen.begin(), seen.end(), name) == seen.end())
+                seen.push_back(std::move(name));
+        };
+        if (w[1] == "click") {
+            for (const engine::GameObject* o : scene.ui_draw_order())
+                if (auto* b = o->get<engine::Button>(); b && b->interactable) add(o->name);
+        } else if (w[1] == "call") {
+            for (const engine::Component* c : scene.all_components()) {
+                if (!c || !c->type() || c->type()->description->ops.empty()) continue;
+                std::string ops;
+                for (const auto& op : c->type()->description->ops)
+                    ops += (ops.empty() ? "" : " ") + op.name;
+                add(std::string(c->type()->name) + "(" + ops + ")");
+            }
+        } else {
+            fail("expected click or call, got \"" + w[1] + "\"");
+        }
+        print(join(w, 0), join(seen, 0));
     });
     // What the services show above the scene: the toast's text, the leaderboard's lines.
     add_command("shown", [this](const std::vector<std::string>& w) {

@@ -26,9 +26,6 @@ engine::Date date_after(int days) {
             static_cast<int>(static_cast<unsigned>(d.day()))};
 }
 
-bool is_close_button(const engine::GameObject& o) {
-    return o.name.find("close") != std::string::npos;
-}
 }  // namespace
 
 std::string MonkeyReport::line() const {
@@ -147,19 +144,13 @@ void Monkey::play(Event e) {
             pressed_ = false;
             frames(1);
             break;
-        case Event::button:
-        case Event::back: {
-            // Back presses the top-most live close button, as the window's back key does.
+        case Event::button: {
             const engine::GameObject* target = nullptr;
             int seen = 0;
             for (const engine::GameObject* o : eng.scene().ui_draw_order()) {
                 auto* b = o->get<engine::Button>();
-                if (!b || !b->interactable) continue;
-                if (e == Event::back) {
-                    if (is_close_button(*o)) target = o;
-                } else if (upto(++seen) == 0) {
+                if (b && b->interactable && upto(++seen) == 0)
                     target = o;  // each live button as likely as any other
-                }
             }
             if (target)
                 tap_at(eng.scene().rect_of(*target).center(), 1);
@@ -167,6 +158,11 @@ void Monkey::play(Event e) {
                 frames(1);
             break;
         }
+        case Event::back:
+            // The window's back key, as the console's "key escape" sends it.
+            game_.key(app::Key::back);
+            frames(1);
+            break;
         case Event::load:
             eng.load_scene(upto(game_.library().scene_count()));
             frames(1);

@@ -172,3 +172,25 @@ TEST(MainMenu, ShareAndLinkButtonsReachTheDesktop) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped settings leave the maker's page and the more-games link unset: their buttons
+// hide, and the store page, which is set, keeps its buttons.
+TEST(MainMenu, AButtonForALinkThatIsNotSetIsHidden) {
+    Screens s;
+    s.gift_taken();
+    s.open(core::scenes::main_menu);
+    s.click("canvas/topbar/settingsbutton");
+    struct Case {
+        const char* button;
+        bool shown;
+    };
+    for (Case c : {Case{"canvas/android/website", false},
+                   Case{"canvas/settings/panel/buttons/website", false},
+                   Case{"canvas/settings/panel/buttons/moregames", false},
+                   Case{"canvas/settings/panel/buttons/rate", true}})
+        EXPECT_EQ(s.shown(c.button), c.shown) << c.button;
+}
+
+}  // namespace

@@ -291,7 +291,11 @@ void Session::handle(const SDL_Event& e, bool interactive) {
                 ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
                 game_->key(app::Key::fullscreen);
             } else if (k == SDLK_m) {
-                script_->command("key m");
+                // The switch is kept with the progress, so a recording keeps the key too.
+                if (interactive)
+                    script_->command("key m");
+                else
+                    game_->key(app::Key::mute);
             } else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
                 if (interactive) router_->back();
             }
