@@ -65,13 +65,13 @@ TEST(DailyReward, CollectingAddsTheShownAmountOnceAndThePanelGoesAfterTheAnimati
 
 TEST(DailyReward, PlayAnswersDuringTheAnimationAndTheGiftIsKept) {
     Screens s;
-    s.game.engine().random().script({300});
+    s.game.engine().random().script({150});
     s.open(core::scenes::main_menu);
     s.click("canvas/dailygift/panel/dailyok");
     ASSERT_TRUE(s.shown(kPanel));
     s.click("canvas/play");
     EXPECT_EQ(s.game.engine().scene_index(), core::scenes::level);
-    EXPECT_EQ(s.balance(), "301");
+    EXPECT_EQ(s.balance(), "151");
 }
 
 TEST(DailyReward, ADamagedBalanceIsKeptAndThePanelStays) {
