@@ -129,13 +129,9 @@ TEST(MainMenu, TheLeaderboardButtonSignsInFirstAndShowsTheBestScore) {
         const auto& board = s.game.services().overlay().leaderboard();
         ASSERT_EQ(board.has_value(), c.board_shown);
         if (!c.board_shown) continue;
-        // Only a player signed in when the menu opened has had the best score submitted.
-        if (c.signed_in_before) {
-            ASSERT_FALSE(board->rows.empty());
-            EXPECT_EQ(board->rows[0].score, 120);
-        } else {
-            EXPECT_TRUE(board->rows.empty());
-        }
+        // Signed in at the menu's opening or at the button, the best is on the board at once.
+        ASSERT_FALSE(board->rows.empty());
+        EXPECT_EQ(board->rows[0].score, 120);
     }
 }
 
@@ -145,13 +141,11 @@ TEST(MainMenu, ShareAndLinkButtonsReachTheDesktop) {
         bool in_settings;
         const char* link;  // null: the share message goes to the clipboard
     };
-    for (Case c :
-         {Case{"canvas/android/share", false, nullptr},
-          Case{"canvas/android/website", false, "https://bouncefire.example.com"},
-          Case{"canvas/settings/panel/website", true, "https://bouncefire.example.com"},
-          Case{"canvas/settings/panel/rate", true,
-               "https://play.google.com/store/apps/details?id=com.bouncefire.game"},
-          Case{"canvas/settings/panel/moregames", true, "https://bouncefire.example.com/games"}}) {
+    for (Case c : {Case{"canvas/android/share", false, nullptr},
+                   // The shipped settings leave the maker's page and more games unset; those
+                   // buttons hide (below).
+                   Case{"canvas/settings/panel/buttons/rate", true,
+                        "https://play.google.com/store/apps/details?id=com.bouncefire.game"}}) {
         SCOPED_TRACE(c.button);
         Screens s;
         s.gift_taken();
