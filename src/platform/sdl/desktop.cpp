@@ -33,6 +33,8 @@ bool program_on_path(const char* path, std::string_view program) {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+// clang-format off
 namespace {
 bool starts_nocase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
@@ -45,8 +47,6 @@ bool web_link(std::string_view url) {
 }
 }  // namespace
 
-#ifdef __EMSCRIPTEN__
-// clang-format off
 // In a browser tab: the page's clipboard, its share sheet and a new tab that cannot reach back
 // into the game's page.
 
