@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/check.hpp"
 #include "app/console.hpp"
 #include "app/game.hpp"
 #include "app/monkey.hpp"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (options.check) return app::check_data(options, std::cout, std::cerr);
         if (options.headless) return run_headless(options);
 #if BF_HAVE_SDL
         return platform::run_window(options);

@@ -39,7 +39,10 @@ void window_size(const std::string& text, Options& o) {
 const char* usage() {
     return "usage: bouncefire [--headless] [--script FILE|-] [--store FILE] [--seed N]\n"
            "                  [--log FILE] [--data DIR] [--fps N] [--screenshot FILE.png]\n"
-           "                  [--size WxH] [--record FILE] [--monkey EVENTS] [--verbose]\n";
+           "                  [--size WxH] [--record FILE] [--monkey EVENTS] [--verbose]
+"
+           "       bouncefire --check [--data DIR]   check every scene and template file
+";
 }
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -53,6 +56,8 @@ Options parse_options(const std::vector<std::string>& args) {
         };
         if (a == "--headless")
             o.headless = true;
+        else if (a == "--check")
+            o.check = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--verbose")

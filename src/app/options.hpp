@@ -27,6 +27,7 @@ struct Options {
     std::optional<std::string> record;
     std::optional<long> monkey;  // seeded random events to play, headless
     bool help = false;
+    bool check = false;  // read every scene and template, report the faults, quit
 };
 
 // Throws std::invalid_argument with one plain message naming the option.

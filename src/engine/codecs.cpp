@@ -23,6 +23,17 @@ const FieldInfo* TypeDescription::field(std::string_view name) const {
     return nullptr;
 }
 
+const AliasInfo* TypeDescription::alias(std::string_view name) const {
+    for (auto& a : aliases)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+nlohmann::json FieldCodec::value_json(const void* field) const {
+    (void)field;
+    return nullptr;
+}
+
 const OpInfo* TypeDescription::op(std::string_view name) const {
     for (auto& o : ops)
         if (o.name == name) return &o;
@@ -54,10 +65,21 @@ std::string load_described(void* self, const TypeDescription& desc, const nlohma
     if (!v.is_object()) ctx.fail("an object with fields", v);
     for (auto& [key, value] : v.items()) {
         if (key == "type") continue;
-        const FieldInfo* f = desc.field(key);
         PathScope at(ctx, key);
-        if (!f) ctx.fail("expected a known field name; \"" + key + "\" is not one");
-        f->codec->load(f->address(self), value, ctx);
+        try {
+            if (const AliasInfo* a = desc.alias(key)) {
+                for (auto& name : a->fields) {
+                    const FieldInfo* f = desc.field(name);
+                    f->codec->load(f->address(self), value, ctx);
+                }
+                continue;
+            }
+            const FieldInfo* f = desc.field(key);
+            if (!f) ctx.fail("expected a known field name; \"" + key + "\" is not one");
+            f->codec->load(f->address(self), value, ctx);
+        } catch (const DataError& e) {
+            if (!ctx.keep_going(e)) throw;
+        }
     }
     return {};
 }
@@ -88,6 +110,7 @@ public:
         if (!fits(f)) ctx.fail(expected(), v);
     }
     std::string text(const void* f) const override { return base_.text(f); }
+    nlohmann::json value_json(const void* f) const override { return base_.value_json(f); }
     bool parse(void* f, std::string_view t) const override {
         Vec2 scratch;  // room for either kind of field
         if (!base_.parse(&scratch, t) || !fits(&scratch)) return false;
@@ -170,6 +193,11 @@ void Vec2Codec::load(void* f, const nlohmann::json& v, LoadContext& ctx) const {
     *static_cast<Vec2*>(f) = {number_at(v, 0, ctx, *this), number_at(v, 1, ctx, *this)};
 }
 
+nlohmann::json Vec2Codec::value_json(const void* f) const {
+    auto& p = *static_cast<const Vec2*>(f);
+    return {p.x, p.y};
+}
+
 std::string Vec2Codec::text(const void* f) const {
     auto& p = *static_cast<const Vec2*>(f);
     return shortest_text(p.x) + " " + shortest_text(p.y);
@@ -205,6 +233,64 @@ std::string ColorCodec::text(const void* f) const {
     auto& c = *static_cast<const Color*>(f);
     return shortest_text(c.r) + " " + shortest_text(c.g) + " " + shortest_text(c.b) + " " +
            shortest_text(c.a);
+}
+
+nlohmann::json ColorCodec::value_json(const void* f) const {
+    auto& c = *static_cast<const Color*>(f);
+    return {c.r, c.g, c.b, c.a};
+}
+
+std::string ChoiceCodec::expected() const {
+    std::string s = "one of";
+    for (auto& n : names_)
+        s += " \"" + n + "\"";
+    return s;
+}
+
+void ChoiceCodec::load(void* f, const nlohmann::json& v, LoadContext& ctx) const {
+    if (!v.is_string() || !parse(f, v.get<std::string>())) ctx.fail(expected(), v);
+}
+
+bool ChoiceCodec::parse(void* f, std::string_view t) const {
+    for (auto& n : names_)
+        if (n == t) {
+            *static_cast<std::string*>(f) = n;
+            return true;
+        }
+    return false;
+}
+
+std::string LayersCodec::expected() const {
+    return "a layer name, a list of layer names or a bit mask from 0 to 65535";
+}
+
+void LayersCodec::load(void* f, const nlohmann::json& v, LoadContext& ctx) const {
+    int& out = *static_cast<int*>(f);
+    if (v.is_number_integer()) {
+        auto n = v.get<std::int64_t>();
+        if (n < 0 || n > 0xFFFF) ctx.fail(expected(), v);
+        out = static_cast<int>(n);
+        return;
+    }
+    auto bit_of = [&](const nlohmann::json& name) {
+        if (!name.is_string()) ctx.fail(expected(), v);
+        int bit = ctx.layer_bit(name.get<std::string>());
+        if (!bit)
+            ctx.fail("expected a layer named in scenes/build.json (" + ctx.layer_names() + "); \"" +
+                     name.get<std::string>() + "\" is not one");
+        return bit;
+    };
+    if (v.is_string()) {
+        out = bit_of(v);
+        return;
+    }
+    if (!v.is_array()) ctx.fail(expected(), v);
+    int bits = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        PathScope at(ctx, std::to_string(i));
+        bits |= bit_of(v[i]);
+    }
+    out = bits;
 }
 
 void ImageCodec::load(void* f, const nlohmann::json& v, LoadContext& ctx) const {

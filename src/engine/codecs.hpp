@@ -86,6 +86,7 @@ public:
         else
             return v;
     }
+    nlohmann::json value_json(const void* f) const override { return *static_cast<const T*>(f); }
     bool parse(void* f, std::string_view t) const override {
         T& out = *static_cast<T*>(f);
         if constexpr (std::is_same_v<T, bool>) {
@@ -112,6 +113,7 @@ public:
     std::string expected() const override { return "[x, y]"; }
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override;
     std::string text(const void* f) const override;
+    nlohmann::json value_json(const void* f) const override;
 };
 
 class ColorCodec final : public FieldCodec {
@@ -121,6 +123,7 @@ public:
     }
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override;
     std::string text(const void* f) const override;
+    nlohmann::json value_json(const void* f) const override;
 };
 
 class ImageCodec final : public FieldCodec {
@@ -128,6 +131,7 @@ public:
     std::string expected() const override { return "an image path under assets/"; }
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override;
     std::string text(const void* f) const override { return static_cast<const Image*>(f)->path; }
+    nlohmann::json value_json(const void* f) const override { return text(f); }
 };
 
 class SoundCodec final : public FieldCodec {
@@ -135,6 +139,7 @@ public:
     std::string expected() const override { return "a sound path under assets/"; }
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override;
     std::string text(const void* f) const override { return static_cast<const Sound*>(f)->path; }
+    nlohmann::json value_json(const void* f) const override { return text(f); }
 };
 
 class TemplateCodec final : public FieldCodec {
@@ -156,6 +161,34 @@ public:
     std::string text(const void* f) const override { return static_cast<const Binding*>(f)->op; }
     bool needs_remap() const override { return true; }
     void remap(void* f, const Remap& r) const override;
+};
+
+// A text field whose value must be one of a few names.
+class ChoiceCodec final : public FieldCodec {
+public:
+    explicit ChoiceCodec(std::vector<std::string> names) : names_(std::move(names)) {}
+    std::string expected() const override;
+    void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override;
+    std::string text(const void* f) const override { return *static_cast<const std::string*>(f); }
+    bool parse(void* f, std::string_view t) const override;
+    nlohmann::json value_json(const void* f) const override {
+        return *static_cast<const std::string*>(f);
+    }
+
+private:
+    std::vector<std::string> names_;
+};
+
+// Collision category and mask bits, written as layer names from the build list: one name, a
+// list of names, or the bits as a whole number.
+class LayersCodec final : public FieldCodec {
+public:
+    std::string expected() const override;
+    void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override;
+    std::string text(const void* f) const override {
+        return std::to_string(*static_cast<const int*>(f));
+    }
+    nlohmann::json value_json(const void* f) const override { return *static_cast<const int*>(f); }
 };
 
 template <class E>
@@ -183,6 +216,7 @@ public:
             if (*static_cast<const E*>(f) == e) return n;
         return "?";
     }
+    nlohmann::json value_json(const void* f) const override { return text(f); }
 
 private:
     Names names_;

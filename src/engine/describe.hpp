@@ -49,6 +49,9 @@ public:
     virtual void load(void* field, const nlohmann::json& value, LoadContext& ctx) const = 0;
     // Console text: numbers, flags, strings; a label prints its text, an object its state.
     virtual std::string text(const void* field) const = 0;
+    // The value as scene data writes it, for tools that compare a file's values with the
+    // defaults; null for what has no plain value (references, templates, lists, bindings).
+    virtual nlohmann::json value_json(const void* field) const;
     // Sets from console text; false when the text does not fit the type.
     virtual bool parse(void* field, std::string_view text) const {
         (void)field, (void)text;
@@ -96,12 +99,21 @@ struct OpInfo {
     std::function<void(void*, const OpArg&)> invoke;
 };
 
+// A short key for data that sets several fields of one type to the same value ("anchor" for
+// both anchor corners). Scene files only; the console sees the fields themselves.
+struct AliasInfo {
+    std::string name;
+    std::vector<std::string> fields;
+};
+
 struct TypeDescription {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    std::vector<AliasInfo> aliases;
     bool needs_remap = false;
 
     const FieldInfo* field(std::string_view name) const;
+    const AliasInfo* alias(std::string_view name) const;
     const OpInfo* op(std::string_view name) const;
 };
 
@@ -115,7 +127,11 @@ public:
 
     template <class F>
     Describe& field(std::string name, F C::*member) {
-        const FieldCodec& codec = codec_for<F>();
+        return field(std::move(name), member, codec_for<F>());
+    }
+    // A field read another way than its type's own: names checked against a list, layers.
+    template <class F>
+    Describe& field(std::string name, F C::*member, const FieldCodec& codec) {
         out_.needs_remap = out_.needs_remap || codec.needs_remap();
         out_.fields.push_back(
             {std::move(name),
@@ -131,6 +147,10 @@ public:
             {std::move(name),
              [member](void* self) -> void* { return &(static_cast<C*>(self)->*member); },
              codec.get(), codec});
+        return *this;
+    }
+    Describe& alias(std::string name, std::vector<std::string> fields) {
+        out_.aliases.push_back({std::move(name), std::move(fields)});
         return *this;
     }
     Describe& op(std::string name, void (C::*fn)()) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -66,6 +67,22 @@ public:
     [[noreturn]] void fail(const std::string& message) override {
         throw DataError(shown_ + ": " + pointer() + ": " + message);
     }
+    bool keep_going(const DataError& fault) override {
+        if (!lib_.faults_) return false;
+        lib_.faults_->push_back(fault.what());
+        return true;
+    }
+    int layer_bit(std::string_view name) const override {
+        for (std::size_t i = 0; i < lib_.layers_.size(); ++i)
+            if (lib_.layers_[i] == name) return 1 << i;
+        return 0;
+    }
+    std::string layer_names() const override {
+        std::string s;
+        for (auto& n : lib_.layers_)
+            s += (s.empty() ? "" : ", ") + n;
+        return s.empty() ? "none declared" : s;
+    }
     void push(std::string_view key) override { path_.emplace_back(key); }
     void pop() override { path_.pop_back(); }
     Template find_template(const std::string& name) override {
@@ -83,6 +100,16 @@ public:
     const Prefab& prefab() const override { return out_; }
 
 private:
+    // Runs one read; a fault in it ends the load, or while checking is noted and passed over.
+    template <class F>
+    void guarded(F read) {
+        try {
+            read();
+        } catch (const DataError& e) {
+            if (!keep_going(e)) throw;
+        }
+    }
+
     // A scene file may name further files under scenes/ whose objects join it, so that a big
     // scene can be kept in parts; paths between the parts resolve as in one file.
     void read_scene_part(const nlohmann::json& doc, int depth) {
@@ -93,7 +120,7 @@ private:
                 if (!value.is_array()) fail("a list of objects", value);
                 for (std::size_t i = 0; i < value.size(); ++i) {
                     PathScope item(*this, std::to_string(i));
-                    out_.roots.push_back(read_object(value[i], ObjectId::kNone));
+                    guarded([&] { out_.roots.push_back(read_object(value[i], ObjectId::kNone)); });
                 }
             } else if (key == "include") {
                 if (!value.is_array()) fail("a list of scene part file names", value);
@@ -107,9 +134,11 @@ private:
                             "levels of parts)",
                             f);
                     std::string shown = "scenes/" + name;
-                    auto part = read_json(lib_.data_dir_ / "scenes" / name, shown);
-                    InFile in_part(*this, std::move(shown));
-                    read_scene_part(part, depth + 1);
+                    guarded([&] {
+                        auto part = read_json(lib_.data_dir_ / "scenes" / name, shown);
+                        InFile in_part(*this, std::move(shown));
+                        read_scene_part(part, depth + 1);
+                    });
                 }
             } else {
                 fail("expected \"objects\" or \"include\"; \"" + key + "\" is not a known key");
@@ -170,49 +199,55 @@ private:
         out_.nodes[index].parent = parent;
         for (auto& [key, value] : v.items()) {
             PathScope at(*this, key);
-            PrefabNode& n = out_.nodes[index];
-            if (key == "name" || key == "tag") {
-                if (!value.is_string()) fail("a string", value);
-                (key == "name" ? n.name : n.tag) = value.get<std::string>();
-            } else if (key == "active") {
-                if (!value.is_boolean()) fail("true or false", value);
-                n.active = value.get<bool>();
-            } else if (key == "position") {
-                n.position = vec2(value, {-kMaxCoordinate, kMaxCoordinate});
-            } else if (key == "depth") {
-                n.depth = float_at(value, "a number", *this);
-            } else if (key == "angle") {
-                n.rotation = Quat::turn_degrees(float_at(value, "a number of degrees", *this));
-            } else if (key == "rotation") {
-                if (!value.is_array() || value.size() != 4) fail("[x, y, z, w]", value);
-                float q[4];
-                for (std::size_t i = 0; i < 4; ++i)
-                    q[i] = float_at(value[i], "[x, y, z, w]", *this);
-                n.rotation = {q[0], q[1], q[2], q[3]};
-            } else if (key == "scale") {
-                n.scale = vec2(value.is_number() ? nlohmann::json{value, value} : value,
-                               {-kMaxExtent, kMaxExtent});
-            } else if (key == "components") {
-                if (!value.is_array()) fail("a list of components", value);
-                for (std::size_t i = 0; i < value.size(); ++i) {
-                    PathScope item(*this, std::to_string(i));
-                    read_component(value[i], index);
-                }
-            } else if (key == "children") {
-                if (!value.is_array()) fail("a list of objects", value);
-                for (std::size_t i = 0; i < value.size(); ++i) {
-                    PathScope item(*this, std::to_string(i));
-                    std::uint32_t child = read_object(value[i], index);
-                    out_.nodes[index].children.push_back(child);
-                }
-            } else {
-                fail(
-                    "expected one of name, tag, active, position, depth, angle, rotation, scale, "
-                    "components, children; \"" +
-                    key + "\" is not one");
-            }
+            guarded([&] { read_object_key(index, key, value); });
         }
         return index;
+    }
+
+    void read_object_key(std::uint32_t index, const std::string& key, const nlohmann::json& value) {
+        PrefabNode& n = out_.nodes[index];
+        if (key == "name" || key == "tag") {
+            if (!value.is_string()) fail("a string", value);
+            (key == "name" ? n.name : n.tag) = value.get<std::string>();
+        } else if (key == "active") {
+            if (!value.is_boolean()) fail("true or false", value);
+            n.active = value.get<bool>();
+        } else if (key == "position") {
+            n.position = vec2(value, {-kMaxCoordinate, kMaxCoordinate});
+        } else if (key == "depth") {
+            n.depth = float_at(value, "a number", *this);
+        } else if (key == "angle") {
+            n.rotation = Quat::turn_degrees(float_at(value, "a number of degrees", *this));
+        } else if (key == "rotation") {
+            if (!value.is_array() || value.size() != 4) fail("[x, y, z, w]", value);
+            float q[4];
+            for (std::size_t i = 0; i < 4; ++i)
+                q[i] = float_at(value[i], "[x, y, z, w]", *this);
+            n.rotation = {q[0], q[1], q[2], q[3]};
+        } else if (key == "scale") {
+            n.scale = vec2(value.is_number() ? nlohmann::json{value, value} : value,
+                           {-kMaxExtent, kMaxExtent});
+        } else if (key == "components") {
+            if (!value.is_array()) fail("a list of components", value);
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                PathScope item(*this, std::to_string(i));
+                guarded([&] { read_component(value[i], index); });
+            }
+        } else if (key == "children") {
+            if (!value.is_array()) fail("a list of objects", value);
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                PathScope item(*this, std::to_string(i));
+                guarded([&] {
+                    std::uint32_t child = read_object(value[i], index);
+                    out_.nodes[index].children.push_back(child);
+                });
+            }
+        } else {
+            fail(
+                "expected one of name, tag, active, position, depth, angle, rotation, scale, "
+                "components, children; \"" +
+                key + "\" is not one");
+        }
     }
 
     void read_component(const nlohmann::json& v, std::uint32_t node) {
@@ -225,8 +260,29 @@ private:
             fail("expected a known component type; \"" + type_name + "\" is not one");
         }
         auto c = lib_.registry_.make(*type);
-        load_described(self_of(*c), *type->description, v, *this);
+        // A component joins its object even when some field is wrong, so that a check goes on
+        // to find faults in the paths that name it.
         out_.nodes[node].components.push_back(std::move(c));
+        Component& added = *out_.nodes[node].components.back();
+        if (!v.contains("style")) {
+            load_described(self_of(added), *type->description, v, *this);
+            return;
+        }
+        nlohmann::json own = v;
+        own.erase("style");
+        {
+            PathScope at(*this, "style");
+            const nlohmann::json& name = v["style"];
+            const nlohmann::json* style =
+                name.is_string() ? lib_.style(name.get<std::string>()) : nullptr;
+            if (!style) fail("a style named in scenes/styles.json", name);
+            if (!style->is_object() || style->value("type", nlohmann::json()) != type_name)
+                fail("a style of a \"" + type_name + "\" component", name);
+            InFile in_styles(*this, "scenes/styles.json");
+            PathScope at_style(*this, name.get<std::string>());
+            load_described(self_of(added), *type->description, *style, *this);
+        }
+        load_described(self_of(added), *type->description, own, *this);
     }
 
     // Object paths name objects by their names from the file's top ("canvas/panel/ok"); in a
@@ -263,15 +319,18 @@ private:
     }
 
     void resolve() {
-        for (auto& d : deferred_) {
+        auto deferred = std::move(deferred_);
+        deferred_.clear();
+        for (auto& d : deferred) {
             std::string error;
             auto node = find_path(d.path, error);
             if (node) {
                 if (auto e = d.resolve(*node)) error = *e;
             }
-            if (!error.empty()) throw DataError(d.where + ": " + error);
+            if (error.empty()) continue;
+            DataError fault(d.where + ": " + error);
+            if (!keep_going(fault)) throw fault;
         }
-        deferred_.clear();
     }
 
     SceneLibrary& lib_;
@@ -284,11 +343,19 @@ private:
 SceneLibrary::SceneLibrary(fs::path data_dir, const Registry& registry)
     : data_dir_(std::move(data_dir)), registry_(registry) {}
 
+SceneLibrary::~SceneLibrary() = default;
+
 void SceneLibrary::read_build_list() {
     if (build_read_) return;
     auto doc = read_json(data_dir_ / "scenes" / "build.json", "scenes/build.json");
-    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array() || doc.size() != 1)
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         throw DataError("scenes/build.json: /: expected {\"scenes\": [file names]}");
+    for (auto& [key, value] : doc.items())
+        if (key != "scenes" && key != "layers")
+            throw DataError("scenes/build.json: /" + key +
+                            ": expected \"scenes\" or \"layers\"; \"" + key +
+                            "\" is not a known key");
+    read_layers(doc.value("layers", nlohmann::json::array()));
     for (std::size_t i = 0; i < doc["scenes"].size(); ++i) {
         const auto& f = doc["scenes"][i];
         std::string name = f.is_string() ? f.get<std::string>() : "";
@@ -300,6 +367,39 @@ void SceneLibrary::read_build_list() {
         build_.push_back(name);
     }
     build_read_ = true;
+}
+
+// Box2D filters have 16 bits: at most 16 layers, each named once.
+void SceneLibrary::read_layers(const nlohmann::json& list) {
+    if (!list.is_array() || list.size() > 16)
+        throw DataError(
+            "scenes/build.json: /layers: expected a list of at most 16 layer names, got " +
+            short_json(list));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& n = list[i];
+        std::string name = n.is_string() ? n.get<std::string>() : "";
+        if (!valid_name(name) || std::find(layers_.begin(), layers_.end(), name) != layers_.end())
+            throw DataError(
+                "scenes/build.json: /layers/" + std::to_string(i) +
+                ": expected a new layer name (lower-case letters, digits, _ and -), got " +
+                short_json(n));
+        layers_.push_back(name);
+    }
+}
+
+const nlohmann::json* SceneLibrary::style(const std::string& name) {
+    if (!styles_) {
+        auto path = data_dir_ / "scenes" / "styles.json";
+        std::error_code ec;
+        styles_ = std::make_unique<nlohmann::json>(fs::exists(path, ec)
+                                                       ? read_json(path, "scenes/styles.json")
+                                                       : nlohmann::json::object());
+        if (!styles_->is_object())
+            throw DataError("scenes/styles.json: /: expected an object of named styles, got " +
+                            short_json(*styles_));
+    }
+    auto it = styles_->find(name);
+    return it == styles_->end() ? nullptr : &*it;
 }
 
 int SceneLibrary::scene_count() {
@@ -341,6 +441,41 @@ Template SceneLibrary::find_template(const std::string& name) {
 void SceneLibrary::load_all() {
     for (int i = 0; i < scene_count(); ++i)
         scene(i);
+}
+
+std::vector<std::string> SceneLibrary::check() {
+    std::vector<std::string> faults;
+    faults_ = &faults;
+    auto note = [&](const std::exception& e) { faults.push_back(e.what()); };
+    try {
+        for (int i = 0; i < scene_count(); ++i) {
+            try {
+                scene(i);
+            } catch (const DataError& e) {
+                note(e);
+            }
+        }
+    } catch (const DataError& e) {
+        note(e);  // the build list itself
+    }
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto& entry : fs::directory_iterator(data_dir_ / "scenes" / "templates", ec))
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (auto& name : names) {
+        try {
+            find_template(name);
+        } catch (const DataError& e) {
+            note(e);
+        }
+    }
+    faults_ = nullptr;
+    // A broken template is met by its own check and by every file that names it.
+    std::vector<std::string> once;
+    for (auto& f : faults)
+        if (std::find(once.begin(), once.end(), f) == once.end()) once.push_back(f);
+    return once;
 }
 
 }  // namespace engine

@@ -36,6 +36,12 @@ public:
     using Resolver = std::function<std::optional<std::string>(std::uint32_t node)>;
     virtual void defer_object(const std::string& path, Resolver resolve) = 0;
     virtual const Prefab& prefab() const = 0;
+    // The bit of a collision layer named in the build list; 0 when there is no such layer.
+    virtual int layer_bit(std::string_view name) const = 0;
+    virtual std::string layer_names() const = 0;
+    // A check of the data goes on past a fault to find the next: true when the fault was
+    // noted and reading may go on with the next value, false when it must stop the load.
+    virtual bool keep_going(const DataError& fault) = 0;
 };
 
 // Keeps the JSON pointer in step while a nested value is read.

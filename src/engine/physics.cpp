@@ -68,13 +68,14 @@ TagId Collider::tag_id() const {
 }
 
 void Collider::describe(Describe<Collider>& d) {
+    static const codec_detail::LayersCodec layers;
     d.field("shape", &Collider::shape)
         .field("radius", &Collider::radius, {0, kMaxExtent})
         .field("size", &Collider::size, {0, kMaxExtent})
         .field("offset", &Collider::offset, {-kMaxExtent, kMaxExtent})
         .field("sensor", &Collider::sensor)
-        .field("category", &Collider::category)
-        .field("mask", &Collider::mask);
+        .field("category", &Collider::category, layers)
+        .field("mask", &Collider::mask, layers);
 }
 
 PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {

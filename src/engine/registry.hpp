@@ -38,6 +38,12 @@ public:
     const ComponentType* find(std::string_view name) const;
     std::unique_ptr<Component> make(const ComponentType& type) const;
     std::unique_ptr<Component> copy(const Component& c) const;
+    // Every type, by name.
+    template <class F>
+    void each(F visit) const {
+        for (auto& [name, type] : by_name_)
+            visit(*type);
+    }
 
     // The engine's own components: body, circle, box, sprite, worldlabel, camera, animator,
     // particles, audio, rect, canvas, label, image, button, slider, layout, scroll.

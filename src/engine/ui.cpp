@@ -26,7 +26,8 @@ void RectTransform::describe(Describe<RectTransform>& d) {
         .field("anchor_max", &RectTransform::anchor_max)
         .field("pivot", &RectTransform::pivot)
         .field("pos", &RectTransform::pos)
-        .field("size", &RectTransform::size);
+        .field("size", &RectTransform::size)
+        .alias("anchor", {"anchor_min", "anchor_max"});
 }
 
 void Canvas::describe(Describe<Canvas>& d) {
@@ -59,7 +60,8 @@ void Slider::describe(Describe<Slider>& d) {
 }
 
 void LayoutGroup::describe(Describe<LayoutGroup>& d) {
-    d.field("direction", &LayoutGroup::direction)
+    static const codec_detail::ChoiceCodec directions({"vertical", "horizontal", "grid"});
+    d.field("direction", &LayoutGroup::direction, directions)
         .field("cell", &LayoutGroup::cell)
         .field("spacing", &LayoutGroup::spacing)
         .field("padding", &LayoutGroup::padding)

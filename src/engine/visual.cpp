@@ -27,8 +27,9 @@ void Camera::describe(Describe<Camera>& d) {
 }
 
 void Clip::describe(Describe<Clip>& d) {
+    static const codec_detail::ChoiceCodec kinds({"shake", "pulse", "recoil", "fly"});
     d.field("param", &Clip::param)
-        .field("kind", &Clip::kind)
+        .field("kind", &Clip::kind, kinds)
         .field("amount", &Clip::amount)
         .field("period", &Clip::period)
         .field("to", &Clip::to);

@@ -15,8 +15,14 @@ struct Broken {
 
 class BrokenScene : public ::testing::TestWithParam<Broken> {};
 
+// Shared looks for the cases above and below.
+constexpr const char* kStyles = R"({
+    "title": {"type": "worldlabel", "size": 2, "order": 7, "text": "T"},
+    "broken": {"type": "worldlabel", "size": "big"}})";
+
 TEST_P(BrokenScene, IsRefusedWithOneMessage) {
     World w;
+    w.file("scenes/styles.json", kStyles);
     try {
         w.start(GetParam().scene,
                 {{"good", R"({"name": "g"})"}, {"big", R"({"name": "big", "children": [
@@ -103,7 +109,31 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"in_a_template",
                R"({"objects": [{"components": [{"type": "probe", "spawn": "big"}]}]})",
                "scenes/templates/big.json: /children/0/components/0/radius: expected a number "
-               "from 0 to 100"}),
+               "from 0 to 100"},
+        Broken{"unknown_layer",
+               R"({"objects": [{"components": [{"type": "collider", "mask": ["ball", "flor"]}]}]})",
+               "/objects/0/components/0/mask/1: expected a layer named in scenes/build.json (ball, "
+               "bullet, floor); \"flor\" is not one"},
+        Broken{"bits_past_sixteen",
+               R"({"objects": [{"components": [{"type": "collider", "category": 65536}]}]})",
+               "/objects/0/components/0/category: expected a layer name, a list of layer names or "
+               "a bit mask from 0 to 65535, got 65536"},
+        Broken{"direction_typo",
+               R"({"objects": [{"components": [{"type": "layout", "direction": "horizonal"}]}]})",
+               "/objects/0/components/0/direction: expected one of \"vertical\" \"horizontal\" "
+               "\"grid\", got \"horizonal\""},
+        Broken{"clip_kind_typo", R"({"objects": [{"components": [{"type": "animator",
+                   "clips": [{"param": "hit", "kind": "shaek"}]}]}]})",
+               "/objects/0/components/0/clips/0/kind: expected one of \"shake\""},
+        Broken{"unknown_style",
+               R"({"objects": [{"components": [{"type": "worldlabel", "style": "nope"}]}]})",
+               "/objects/0/components/0/style: expected a style named in scenes/styles.json"},
+        Broken{"style_of_another_type",
+               R"({"objects": [{"components": [{"type": "sprite", "style": "title"}]}]})",
+               "/objects/0/components/0/style: expected a style of a \"sprite\" component"},
+        Broken{"bad_field_in_style",
+               R"({"objects": [{"components": [{"type": "worldlabel", "style": "broken"}]}]})",
+               "scenes/styles.json: /broken/size: expected a number"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Scales multiply down a hierarchy and each may be at the limit; the shapes still fit the
@@ -147,6 +177,81 @@ TEST(Loader, AnErrorInAPartNamesThePart) {
                   std::string::npos)
             << e.what();
     }
+}
+
+TEST(Loader, LayersAreNamesNumbersOrLists) {
+    World w;
+    w.start(R"({"objects": [
+        {"name": "named", "components": [{"type": "collider", "category": "bullet",
+                                          "mask": ["ball", "floor"]}]},
+        {"name": "numbers", "components": [{"type": "collider", "category": 4, "mask": 3}]},
+        {"name": "defaults", "components": [{"type": "collider"}]}]})");
+    struct Case {
+        const char* object;
+        int category, mask;
+    };
+    for (auto c : {Case{"named", 2, 5}, Case{"numbers", 4, 3}, Case{"defaults", 1, 0xFFFF}}) {
+        auto* collider = w.named(c.object).get<engine::Collider>();
+        ASSERT_NE(collider, nullptr) << c.object;
+        EXPECT_EQ(collider->category, c.category) << c.object;
+        EXPECT_EQ(collider->mask, c.mask) << c.object;
+    }
+}
+
+TEST(Loader, AStyleGivesItsFieldsAndTheComponentOverridesThem) {
+    World w;
+    w.file("scenes/styles.json", kStyles);
+    w.start(R"({"objects": [{"name": "a", "components": [
+        {"type": "worldlabel", "style": "title", "order": 3}]}]})");
+    auto* label = w.named("a").get<engine::WorldLabel>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->size, 2);
+    EXPECT_EQ(label->text, "T");
+    EXPECT_EQ(label->order, 3);
+}
+
+TEST(Loader, AnchorSetsBothCornersAndACornerOfItsOwnWins) {
+    World w;
+    w.start(R"({"objects": [
+        {"name": "pinned", "components": [{"type": "rect", "anchor": [0, 1]}]},
+        {"name": "stretched", "components": [{"type": "rect", "anchor": [0, 0],
+                                              "anchor_max": [1, 1]}]}]})");
+    auto* pinned = w.named("pinned").get<engine::RectTransform>();
+    auto* stretched = w.named("stretched").get<engine::RectTransform>();
+    ASSERT_TRUE(pinned && stretched);
+    EXPECT_EQ(pinned->anchor_min, (engine::Vec2{0, 1}));
+    EXPECT_EQ(pinned->anchor_max, (engine::Vec2{0, 1}));
+    EXPECT_EQ(stretched->anchor_min, (engine::Vec2{0, 0}));
+    EXPECT_EQ(stretched->anchor_max, (engine::Vec2{1, 1}));
+}
+
+// A check goes on past each fault, and a template's fault is told once however many files
+// name the template.
+TEST(Loader, ACheckListsEveryFaultOnce) {
+    World w;
+    auto& library = w.write(R"({"objects": [
+        {"name": "grid", "components": [{"type": "layout", "direction": "colums"}]},
+        {"name": "wall", "components": [{"type": "collider", "category": "wal"}]},
+        {"name": "p", "components": [{"type": "probe", "text": "hud/score", "spawn": "bad"},
+                                     {"type": "probe", "spawn": "bad"}]}]})",
+                            {{"bad", R"({"components": [{"type": "sprite", "order": "top"}]})"},
+                             {"good", R"({"name": "g"})"}});
+    EXPECT_EQ(
+        library.check(),
+        (std::vector<std::string>{
+            "scenes/main.json: /objects/0/components/0/direction: expected one of "
+            "\"vertical\" \"horizontal\" \"grid\", got \"colums\"",
+            "scenes/main.json: /objects/1/components/0/category: expected a layer named in "
+            "scenes/build.json (ball, bullet, floor); \"wal\" is not one",
+            "scenes/templates/bad.json: /components/0/order: expected an integer, got \"top\"",
+            "scenes/main.json: /objects/2/components/0/text: no object at path \"hud/score\""}));
+}
+
+TEST(Loader, ACheckOfGoodDataFindsNothing) {
+    World w;
+    auto& library = w.write(R"({"objects": [{"name": "a", "components": [{"type": "probe"}]}]})",
+                            {{"good", R"({"name": "g"})"}});
+    EXPECT_TRUE(library.check().empty());
 }
 
 }  // namespace

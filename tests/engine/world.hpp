@@ -94,14 +94,21 @@ public:
     void file(const std::string& relative, const std::string& text) {
         std::ofstream(dir_ / relative) << text;
     }
-    // Writes a one-scene build list with that scene, plus templates by name.
-    engine::Engine& start(const std::string& scene,
-                          const std::map<std::string, std::string>& templates = {}) {
-        file("scenes/build.json", R"({"scenes": ["main.json"]})");
+    // Writes a one-scene build list with that scene and three collision layers, plus
+    // templates by name.
+    engine::SceneLibrary& write(const std::string& scene,
+                                const std::map<std::string, std::string>& templates = {}) {
+        file("scenes/build.json",
+             R"({"scenes": ["main.json"], "layers": ["ball", "bullet", "floor"]})");
         file("scenes/main.json", scene);
         for (auto& [name, text] : templates)
             file("scenes/templates/" + name + ".json", text);
         library_ = std::make_unique<engine::SceneLibrary>(dir_, registry);
+        return *library_;
+    }
+    engine::Engine& start(const std::string& scene,
+                          const std::map<std::string, std::string>& templates = {}) {
+        write(scene, templates);
         engine_ = std::make_unique<engine::Engine>(store, log, registry, *library_);
         engine_->load_scene(0);
         return *engine_;

@@ -1,0 +1,59 @@
+// bouncefire --check: the game's own data passes, and each fault of a broken folder gets one
+// line naming the file and the place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "app/check.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int code;
+    std::string out, err;
+};
+
+Run check(const fs::path& data) {
+    app::Options options;
+    options.data = data.string();
+    std::ostringstream out, err;
+    int code = app::check_data(options, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(Check, TheGamesDataHasNoFault) {
+    auto run = check(BF_DATA_DIR);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Check, EachFaultIsOneLineAndTheRunFails) {
+    fs::path dir = fs::temp_directory_path() / ("bf-check-" + std::to_string(getpid()));
+    fs::create_directories(dir / "scenes" / "templates");
+    std::ofstream(dir / "scenes" / "build.json")
+        << R"({"scenes": ["main.json"], "layers": ["ball", "bullet"]})";
+    std::ofstream(dir / "scenes" / "main.json") << R"({"objects": [
+        {"name": "list", "components": [{"type": "layout", "direction": "vertcal"}]},
+        {"name": "ball", "components": [{"type": "collider", "mask": ["bullet", "bal"]}]},
+        {"name": "ok", "components": [{"type": "button",
+                                       "onclick": {"target": "menu/play", "op": "play"}}]}]})";
+    auto run = check(dir);
+    fs::remove_all(dir);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "error: scenes/main.json: /objects/0/components/0/direction: expected one of "
+              "\"vertical\" \"horizontal\" \"grid\", got \"vertcal\"\n"
+              "error: scenes/main.json: /objects/1/components/0/mask/1: expected a layer named in "
+              "scenes/build.json (ball, bullet); \"bal\" is not one\n"
+              "error: scenes/main.json: /objects/2/components/0/onclick: no object at path "
+              "\"menu/play\"\n");
+}
+
+}  // namespace
