@@ -39,10 +39,8 @@ void window_size(const std::string& text, Options& o) {
 const char* usage() {
     return "usage: bouncefire [--headless] [--script FILE|-] [--store FILE] [--seed N]\n"
            "                  [--log FILE] [--data DIR] [--fps N] [--screenshot FILE.png]\n"
-           "                  [--size WxH] [--record FILE] [--monkey EVENTS] [--verbose]
-"
-           "       bouncefire --check [--data DIR]   check every scene and template file
-";
+           "                  [--size WxH] [--record FILE] [--monkey EVENTS] [--verbose]\n"
+           "       bouncefire --check [--data DIR]   check every scene and template file\n";
 }
 
 Options parse_options(const std::vector<std::string>& args) {
