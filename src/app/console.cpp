@@ -1,9 +1,12 @@
 #include "app/console.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <istream>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <type_traits>
@@ -35,10 +38,6 @@ std::string join(const std::vector<std::string>& w, std::size_t from) {
 
 [[noreturn]] void fail(const std::string& message) {
     throw ConsoleError(message);
-}
-
-void need(const std::vector<std::string>& w, std::size_t n, const char* form) {
-    if (w.size() != n) fail(std::string("expected: ") + form);
 }
 
 template <class T>
@@ -148,60 +147,57 @@ std::string value_text(const engine::StoreValue& v) {
     return std::get<std::string>(v);
 }
 
+// The built-in commands, one row each: name, usage, how many words may follow, handler.
+struct BuiltIn {
+    const char* name;
+    const char* usage;
+    std::size_t min_args, max_args;
+    void (Console::*handler)(const Line&);
+};
+
 }  // namespace
 
+std::string Line::query() const {
+    return join(words, 0);
+}
+
 Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {
-    // The same key the window gets, so its paths can be scripted.
-    add_command("key", [this](const std::vector<std::string>& w) {
-        need(w, 2, "key escape|m|f11");
-        auto key = key_named(w[1]);
-        if (!key) fail("unknown key \"" + w[1] + "\"; keys: escape, m, f11");
-        game_.key(*key);
-    });
-    // What `click` and `call` can reach in the scene now: the live buttons' names, and each
-    // class with operations, with them.
-    add_command("names", [this](const std::vector<std::string>& w) {
-        need(w, 2, "names click|call");
-        engine::Scene& scene = game_.engine().scene();
-        std::vector<std::string> seen;
-        auto add = [&seen](std::string name) {
-            if (std::find(seen.begin(), seen.end(), name) == seen.end())
-                seen.push_back(std::move(name));
-        };
-        if (w[1] == "click") {
-            for (const engine::GameObject* o : scene.ui_draw_order())
-                if (auto* b = o->get<engine::Button>(); b && b->interactable) add(o->name);
-        } else if (w[1] == "call") {
-            for (const engine::Component* c : scene.all_components()) {
-                if (!c || !c->type() || c->type()->description->ops.empty()) continue;
-                std::string ops;
-                for (const auto& op : c->type()->description->ops)
-                    ops += (ops.empty() ? "" : " ") + op.name;
-                add(std::string(c->type()->name) + "(" + ops + ")");
-            }
-        } else {
-            fail("expected click or call, got \"" + w[1] + "\"");
-        }
-        print(join(w, 0), join(seen, 0));
-    });
-    // What the services show above the scene: the toast's text, the leaderboard's lines.
-    add_command("shown", [this](const std::vector<std::string>& w) {
-        need(w, 2, "shown toast|leaderboard");
-        const services::Overlay& overlay = game_.services().overlay();
-        std::string text = "<none>";
-        if (w[1] == "toast") {
-            if (overlay.toast()) text = overlay.toast()->text;
-        } else if (w[1] == "leaderboard") {
-            if (const auto& panel = overlay.leaderboard()) {
-                text = panel->best + panel->note;
-                for (const auto& row : panel->rows)
-                    text += " | " + std::to_string(row.rank) + ". " + std::to_string(row.score);
-            }
-        } else {
-            fail("expected toast or leaderboard, got \"" + w[1] + "\"");
-        }
-        print(join(w, 0), text);
-    });
+    static const BuiltIn table[] = {
+        {"load", "load N", 1, 1, &Console::load},
+        {"frames", "frames N", 1, 1, &Console::frames_cmd},
+        {"seconds", "seconds S", 1, 1, &Console::seconds},
+        {"press", "press X Y", 2, 2, &Console::press},
+        {"move", "move X Y", 2, 2, &Console::move},
+        {"release", "release", 0, 0, &Console::release},
+        {"click", "click NAME", 1, 1, &Console::click},
+        {"call", "call CLASS.OP [ARG]", 1, 2, &Console::call},
+        {"get", "get CLASS.FIELD", 1, 1, &Console::get},
+        {"position", "position CLASS", 1, 1, &Console::position},
+        {"store", "store KEY", 1, 1, &Console::store},
+        {"set", "set int|float|string KEY VALUE", 2, any, &Console::set},
+        {"count", "count TAG", 1, 1, &Console::count},
+        {"scene", "scene", 0, 0, &Console::scene},
+        {"timescale", "timescale", 0, 0, &Console::timescale},
+        {"clock", "clock", 0, 0, &Console::clock},
+        {"active", "active NAME", 1, 1, &Console::active},
+        {"spawn", "spawn CLASS.FIELD X Y [F=V ...]", 3, any, &Console::spawn},
+        {"format", "format FORM N", 2, 2, &Console::format},
+        {"date", "date YYYY-MM-DD", 1, 1, &Console::date},
+        {"ads", "ads fill on|off, or ads event rewarded|failed|left", 2, 2, &Console::ads},
+        {"signin", "signin on|off", 1, 1, &Console::signin},
+        {"key", "key escape|m|f11", 1, 1, &Console::key},
+        {"names", "names click|call", 1, 1, &Console::names},
+        {"shown", "shown toast|leaderboard", 1, 1, &Console::shown},
+    };
+    for (const BuiltIn& b : table)
+        add_command({b.name, b.usage, b.min_args, b.max_args,
+                     [this, h = b.handler](const Line& l) { (this->*h)(l); }});
+}
+
+void Console::add_command(Command command) {
+    std::string name = command.name;
+    if (!commands_.emplace(std::move(name), std::move(command)).second)
+        throw std::logic_error("the console command \"" + command.name + "\" is taken twice");
 }
 
 void Console::print(const std::string& query, const std::string& value) {
@@ -228,150 +224,83 @@ int Console::run(std::istream& in, const std::string& name, std::ostream& err) {
     return 0;
 }
 
+int Console::run_script(const std::string& path, std::ostream& err) {
+    if (path == "-") return run(std::cin, "-", err);
+    // A folder opens as a stream that reads nothing, and the run would pass having done nothing.
+    std::ifstream in(path);
+    if (std::filesystem::is_directory(path)) {
+        err << "error: " << path << ": is a folder, not a script" << std::endl;
+        return 2;
+    }
+    if (!in) {
+        err << "error: " << path << ": cannot read the script" << std::endl;
+        return 2;
+    }
+    return run(in, path, err);
+}
+
 void Console::execute(const std::string& raw) {
-    std::string line = raw.substr(0, raw.find('#'));
-    auto w = split(line);
-    if (w.empty()) return;
-    // '#' also names instances (ball#2); a comment starts only at a '#' after a blank.
-    if (raw.find('#') != std::string::npos) {
-        auto pos = raw.find(" #");
-        line = pos == std::string::npos ? (raw[0] == '#' ? "" : raw) : raw.substr(0, pos);
-        w = split(line);
-        if (w.empty()) return;
-    }
-    const std::string query = join(w, 0);
+    // '#' also names instances (ball#2); a comment starts only at a '#' first on the line or
+    // after a blank.
+    std::size_t comment = 0;
+    while ((comment = raw.find('#', comment)) != std::string::npos &&
+           !(comment == 0 || std::isspace(static_cast<unsigned char>(raw[comment - 1]))))
+        ++comment;
+    Line l;
+    l.text = raw.substr(0, comment);
+    l.words = split(l.text);
+    if (l.words.empty()) return;
+    auto it = commands_.find(l.words[0]);
+    if (it == commands_.end()) fail("unknown command \"" + l.words[0] + "\"");
+    const Command& c = it->second;
+    std::size_t args = l.words.size() - 1;
+    if (args < c.min_args || args > c.max_args) fail("expected: " + c.usage);
+    c.handler(l);
+}
+
+void Console::load(const Line& l) {
+    game_.engine().load_scene(number<int>(l.words[1], "a scene index"));
+}
+
+void Console::frames_cmd(const Line& l) {
+    frames(frame_count(l.words[1]));
+}
+
+void Console::seconds(const Line& l) {
+    frames(frames_for_seconds(l.words[1]));
+}
+
+void Console::press(const Line& l) {
+    game_.pointer(true,
+                  game_.engine().scene().world_to_screen(world_point(l.words[1], l.words[2])));
+}
+
+// A move with the pointer up only places it, so a later press starts from there.
+void Console::move(const Line& l) {
     engine::Engine& eng = game_.engine();
-    engine::Scene& scene = eng.scene();
-    const std::string& cmd = w[0];
-
-    if (cmd == "load") {
-        need(w, 2, "load N");
-        eng.load_scene(number<int>(w[1], "a scene index"));
-    } else if (cmd == "frames") {
-        need(w, 2, "frames N");
-        frames(frame_count(w[1]));
-    } else if (cmd == "seconds") {
-        need(w, 2, "seconds S");
-        frames(frames_for_seconds(w[1]));
-    } else if (cmd == "press" || cmd == "move") {
-        need(w, 3, "press X Y");
-        engine::Vec2 world = world_point(w[1], w[2]);
-        engine::Vec2 screen = scene.world_to_screen(world);
-        if (cmd == "press")
-            game_.pointer(true, screen);
-        else if (eng.input().raw_pressed())
-            game_.pointer(true, screen);
-        else
-            eng.input().set_raw_position(screen);
-    } else if (cmd == "release") {
-        need(w, 1, "release");
-        game_.pointer(false, eng.input().raw_screen());
-    } else if (cmd == "click") {
-        need(w, 2, "click NAME");
-        click(w[1]);
-    } else if (cmd == "call") {
-        call(w);
-    } else if (cmd == "get") {
-        need(w, 2, "get CLASS.FIELD");
-        query_get(query, w[1]);
-    } else if (cmd == "position") {
-        need(w, 2, "position CLASS");
-        engine::Vec2 p = instance(scene, w[1]).object().position();
-        print(query, engine::shortest_text(p.x) + " " + engine::shortest_text(p.y));
-    } else if (cmd == "store") {
-        need(w, 2, "store KEY");
-        auto v = game_.store().find(w[1]);
-        print(query, v ? value_text(*v) : "<none>");
-    } else if (cmd == "set") {
-        if (w.size() < 3 || (w[1] != "int" && w[1] != "float" && w[1] != "string"))
-            fail("expected: set int|float|string KEY VALUE");
-        if (w[1] == "string") {
-            // The value is the rest of the line as written, so it may hold blanks.
-            auto at = line.find(w[2]) + w[2].size();
-            std::string value = at < line.size() ? line.substr(at + 1) : "";
-            while (!value.empty() && value.back() == ' ')
-                value.pop_back();
-            check_kind(w[2], core::KeyKind::text, value);
-            game_.store().set_string(w[2], value);
-        } else {
-            need(w, 4, "set int|float KEY VALUE");
-            check_kind(w[2], w[1] == "int" ? core::KeyKind::integer : core::KeyKind::real, w[3]);
-            if (w[1] == "int")
-                game_.store().set_int(w[2], number<std::int32_t>(w[3], "a 32-bit integer"));
-            else
-                game_.store().set_float(w[2], number<float>(w[3], "a number"));
-        }
-    } else if (cmd == "count") {
-        need(w, 2, "count TAG");
-        print(query, std::to_string(scene.count_tag(w[1])));
-    } else if (cmd == "scene") {
-        need(w, 1, "scene");
-        print(query, std::to_string(eng.scene_index()));
-    } else if (cmd == "timescale") {
-        need(w, 1, "timescale");
-        print(query, engine::shortest_text(eng.time().scale));
-    } else if (cmd == "clock") {
-        need(w, 1, "clock");
-        print(query, engine::shortest_text(eng.time().now()));
-    } else if (cmd == "active") {
-        need(w, 2, "active NAME");
-        print(query, named_object(scene, w[1]).active_in_hierarchy() ? "true" : "false");
-    } else if (cmd == "spawn") {
-        spawn(w);
-    } else if (cmd == "format") {
-        need(w, 3, "format FORM N");
-        auto text = core::format_by_name(w[1], number<std::int64_t>(w[2], "an integer"));
-        if (!text)
-            fail("unknown form \"" + w[1] +
-                 "\" (or a number out of its range); forms: spaced, unspaced, power-price, "
-                 "upgrade-price, short-thousands, ball-number");
-        print(query, *text);
-    } else if (cmd == "date") {
-        need(w, 2, "date YYYY-MM-DD");
-        auto d = engine::Date::parse_iso(w[1]);
-        if (!d) fail("expected a date YYYY-MM-DD, got \"" + w[1] + "\"");
-        eng.calendar().set_today(*d);
-    } else if (cmd == "ads" || cmd == "signin") {
-        services(w);
-    } else if (auto it = extra_.find(cmd); it != extra_.end()) {
-        it->second(w);
-    } else {
-        fail("unknown command \"" + cmd + "\"");
-    }
+    engine::Vec2 screen = eng.scene().world_to_screen(world_point(l.words[1], l.words[2]));
+    if (eng.input().raw_pressed())
+        game_.pointer(true, screen);
+    else
+        eng.input().set_raw_position(screen);
 }
 
-// Switches of the local platform services, so failure paths can be played.
-void Console::services(const std::vector<std::string>& w) {
-    auto& s = game_.services();
-    auto on_off = [](const std::string& v) {
-        if (v != "on" && v != "off") fail("expected on or off, got \"" + v + "\"");
-        return v == "on";
-    };
-    using Event = services::RewardedVideoAd::Event;
-    if (w[0] == "signin") {
-        need(w, 2, "signin on|off");
-        s.games().set_online(on_off(w[1]));
-    } else if (w.size() == 3 && w[1] == "fill") {
-        s.ads().set_fill(on_off(w[2]));
-    } else if (w.size() == 3 && w[1] == "event") {
-        const std::map<std::string, Event> events{{"rewarded", Event::rewarded},
-                                                  {"failed", Event::failed_to_load},
-                                                  {"left", Event::left_application}};
-        auto it = events.find(w[2]);
-        if (it == events.end()) fail("expected rewarded, failed or left, got \"" + w[2] + "\"");
-        s.ads().rewarded_video().raise(it->second);
-    } else {
-        fail("expected: ads fill on|off, or ads event rewarded|failed|left");
-    }
+void Console::release(const Line&) {
+    game_.pointer(false, game_.engine().input().raw_screen());
 }
 
-void Console::query_get(const std::string& query, const std::string& path) {
-    auto at = resolve(game_.engine().scene(), path);
-    print(query, at.codec->text(at.field));
+void Console::click(const Line& l) {
+    engine::Scene& scene = game_.engine().scene();
+    engine::GameObject& o = named_object(scene, l.words[1]);
+    engine::Vec2 at = scene.rect_of(o).center();
+    game_.pointer(true, at);
+    frames(1);
+    game_.pointer(false, at);
+    frames(1);
 }
 
-void Console::call(const std::vector<std::string>& w) {
-    if (w.size() < 2 || w.size() > 3) fail("expected: call CLASS.OP [ARG]");
+void Console::call(const Line& l) {
+    const auto& w = l.words;
     auto parts = dotted(w[1]);
     if (parts.size() != 2) fail("expected CLASS.OP, got \"" + w[1] + "\"");
     engine::Scene& scene = game_.engine().scene();
@@ -400,8 +329,67 @@ void Console::call(const std::vector<std::string>& w) {
     op->invoke(engine::self_of(c), arg);
 }
 
-void Console::spawn(const std::vector<std::string>& w) {
-    if (w.size() < 4) fail("expected: spawn CLASS.FIELD X Y [F=V ...]");
+void Console::get(const Line& l) {
+    auto at = resolve(game_.engine().scene(), l.words[1]);
+    print(l.query(), at.codec->text(at.field));
+}
+
+void Console::position(const Line& l) {
+    engine::Vec2 p = instance(game_.engine().scene(), l.words[1]).object().position();
+    print(l.query(), engine::shortest_text(p.x) + " " + engine::shortest_text(p.y));
+}
+
+void Console::store(const Line& l) {
+    auto v = game_.store().find(l.words[1]);
+    print(l.query(), v ? value_text(*v) : "<none>");
+}
+
+void Console::set(const Line& l) {
+    const auto& w = l.words;
+    if (w[1] == "string") {
+        // The value is the rest of the line as written, so it may hold blanks.
+        auto at = l.text.find(w[2]) + w[2].size();
+        std::string value = at < l.text.size() ? l.text.substr(at + 1) : "";
+        while (!value.empty() && value.back() == ' ')
+            value.pop_back();
+        check_kind(w[2], core::KeyKind::text, value);
+        game_.store().set_string(w[2], value);
+    } else if (w[1] == "int" || w[1] == "float") {
+        if (w.size() != 4) fail("expected: set int|float KEY VALUE");
+        check_kind(w[2], w[1] == "int" ? core::KeyKind::integer : core::KeyKind::real, w[3]);
+        if (w[1] == "int")
+            game_.store().set_int(w[2], number<std::int32_t>(w[3], "a 32-bit integer"));
+        else
+            game_.store().set_float(w[2], number<float>(w[3], "a number"));
+    } else {
+        fail("expected: set int|float|string KEY VALUE");
+    }
+}
+
+void Console::count(const Line& l) {
+    print(l.query(), std::to_string(game_.engine().scene().count_tag(l.words[1])));
+}
+
+void Console::scene(const Line& l) {
+    print(l.query(), std::to_string(game_.engine().scene_index()));
+}
+
+void Console::timescale(const Line& l) {
+    print(l.query(), engine::shortest_text(game_.engine().time().scale));
+}
+
+// The level's game clock, which stops with the time scale.
+void Console::clock(const Line& l) {
+    print(l.query(), engine::shortest_text(game_.engine().time().now()));
+}
+
+void Console::active(const Line& l) {
+    bool on = named_object(game_.engine().scene(), l.words[1]).active_in_hierarchy();
+    print(l.query(), on ? "true" : "false");
+}
+
+void Console::spawn(const Line& l) {
+    const auto& w = l.words;
     engine::Scene& scene = game_.engine().scene();
     auto at = resolve(scene, w[1]);
     const engine::Template* t = at.codec->as_template(at.field);
@@ -427,14 +415,105 @@ void Console::spawn(const std::vector<std::string>& w) {
     }
 }
 
-void Console::click(const std::string& name) {
+void Console::format(const Line& l) {
+    const auto& w = l.words;
+    auto text = core::format_by_name(w[1], number<std::int64_t>(w[2], "an integer"));
+    if (!text)
+        fail("unknown form \"" + w[1] +
+             "\" (or a number out of its range); forms: spaced, unspaced, power-price, "
+             "upgrade-price, short-thousands, ball-number");
+    print(l.query(), *text);
+}
+
+void Console::date(const Line& l) {
+    auto d = engine::Date::parse_iso(l.words[1]);
+    if (!d) fail("expected a date YYYY-MM-DD, got \"" + l.words[1] + "\"");
+    game_.engine().calendar().set_today(*d);
+}
+
+namespace {
+
+bool on_off(const std::string& v) {
+    if (v != "on" && v != "off") fail("expected on or off, got \"" + v + "\"");
+    return v == "on";
+}
+
+}  // namespace
+
+// Switches of the local platform services, so failure paths can be played.
+void Console::ads(const Line& l) {
+    const auto& w = l.words;
+    auto& ads = game_.services().ads();
+    using Event = services::RewardedVideoAd::Event;
+    if (w[1] == "fill") {
+        ads.set_fill(on_off(w[2]));
+    } else if (w[1] == "event") {
+        const std::map<std::string, Event> events{{"rewarded", Event::rewarded},
+                                                  {"failed", Event::failed_to_load},
+                                                  {"left", Event::left_application}};
+        auto it = events.find(w[2]);
+        if (it == events.end()) fail("expected rewarded, failed or left, got \"" + w[2] + "\"");
+        ads.rewarded_video().raise(it->second);
+    } else {
+        fail("expected: ads fill on|off, or ads event rewarded|failed|left");
+    }
+}
+
+void Console::signin(const Line& l) {
+    game_.services().games().set_online(on_off(l.words[1]));
+}
+
+// The same key the window gets, so its paths can be scripted.
+void Console::key(const Line& l) {
+    auto key = key_named(l.words[1]);
+    if (!key) fail("unknown key \"" + l.words[1] + "\"; keys: escape, m, f11");
+    game_.key(*key);
+}
+
+// What `click` and `call` can reach in the scene now: the live buttons' names, and each class
+// with operations, with them.
+void Console::names(const Line& l) {
+    const std::string& what = l.words[1];
     engine::Scene& scene = game_.engine().scene();
-    engine::GameObject& o = named_object(scene, name);
-    engine::Vec2 at = scene.rect_of(o).center();
-    game_.pointer(true, at);
-    frames(1);
-    game_.pointer(false, at);
-    frames(1);
+    std::vector<std::string> seen;
+    auto add = [&seen](std::string name) {
+        if (std::find(seen.begin(), seen.end(), name) == seen.end())
+            seen.push_back(std::move(name));
+    };
+    if (what == "click") {
+        for (const engine::GameObject* o : scene.ui_draw_order())
+            if (auto* b = o->get<engine::Button>(); b && b->interactable) add(o->name);
+    } else if (what == "call") {
+        for (const engine::Component* c : scene.all_components()) {
+            if (!c || !c->type() || c->type()->description->ops.empty()) continue;
+            std::string ops;
+            for (const auto& op : c->type()->description->ops)
+                ops += (ops.empty() ? "" : " ") + op.name;
+            add(std::string(c->type()->name) + "(" + ops + ")");
+        }
+    } else {
+        fail("expected click or call, got \"" + what + "\"");
+    }
+    print(l.query(), join(seen, 0));
+}
+
+// What the services show above the scene: the toast's text, the leaderboard's lines.
+void Console::shown(const Line& l) {
+    const std::string& what = l.words[1];
+    const services::Overlay& overlay = game_.services().overlay();
+    std::string text = "<none>";
+    if (what == "toast") {
+        if (overlay.toast()) text = overlay.toast()->text;
+    } else if (what == "leaderboard") {
+        if (const auto& panel = overlay.leaderboard()) {
+            text = panel->best + panel->note;
+            for (const auto& row : panel->rows)
+                text += " | " + std::to_string(row.rank) + ". " + std::to_string(row.score);
+        }
+    } else {
+        fail("expected toast or leaderboard, got \"" + what + "\"");
+    }
+    print(l.query(), text);
 }
 
 }  // namespace app

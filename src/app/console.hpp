@@ -2,9 +2,12 @@
 // The headless console: one command per line, queries answered as QUERY=VALUE on the output,
 // a bad line reported as "error: FILE:LINE: message" (and the run ends with status 2).
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <limits>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,36 +20,76 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// One script line after its comment is cut off.
+struct Line {
+    std::vector<std::string> words;  // words[0] names the command
+    std::string text;                // as written, for values that may hold blanks
+
+    // The words joined by single blanks: what a query's answer is printed under.
+    std::string query() const;
+};
+
 class Console {
 public:
+    using Handler = std::function<void(const Line&)>;
+    static constexpr std::size_t any = std::numeric_limits<std::size_t>::max();
+
+    // One row of the command table. A line whose count of words after the name falls outside
+    // [min_args, max_args] fails with "expected: USAGE" before the handler runs.
+    struct Command {
+        std::string name;
+        std::string usage;
+        std::size_t min_args = 0, max_args = 0;
+        Handler handler;
+    };
+
     Console(Game& game, std::ostream& out);
 
     // Runs a whole script; returns the exit status (0, or 2 after an error line on `err`).
     int run(std::istream& in, const std::string& name, std::ostream& err);
+    // Runs the script at `path` ("-": standard input); a file that cannot be read is status 2.
+    int run_script(const std::string& path, std::ostream& err);
     // Runs one line; throws ConsoleError (or engine::DataError) for a bad one.
     void execute(const std::string& line);
 
-    // Extra commands from other parts of the program (services switches, screenshots).
-    using Handler = std::function<void(const std::vector<std::string>& words)>;
-    void add_command(const std::string& name, Handler handler) {
-        extra_[name] = std::move(handler);
-    }
-    // Runs N frames; the window's console renders between them.
+    // Commands from other parts of the program (screenshots); a name may be taken once.
+    void add_command(Command command);
+    // Runs after every frame the console steps; a window draws there.
     std::function<void()> frame_hook;
 
     void print(const std::string& query, const std::string& value);
 
 private:
     void frames(long n);
-    void query_get(const std::string& line, const std::string& path);
-    void call(const std::vector<std::string>& w);
-    void spawn(const std::vector<std::string>& w);
-    void click(const std::string& name);
-    void services(const std::vector<std::string>& w);
+    void load(const Line& l);
+    void frames_cmd(const Line& l);
+    void seconds(const Line& l);
+    void press(const Line& l);
+    void move(const Line& l);
+    void release(const Line& l);
+    void click(const Line& l);
+    void call(const Line& l);
+    void get(const Line& l);
+    void position(const Line& l);
+    void store(const Line& l);
+    void set(const Line& l);
+    void count(const Line& l);
+    void scene(const Line& l);
+    void timescale(const Line& l);
+    void clock(const Line& l);
+    void active(const Line& l);
+    void spawn(const Line& l);
+    void format(const Line& l);
+    void date(const Line& l);
+    void ads(const Line& l);
+    void signin(const Line& l);
+    void key(const Line& l);
+    void names(const Line& l);
+    void shown(const Line& l);
 
     Game& game_;
     std::ostream& out_;
-    std::map<std::string, Handler> extra_;
+    std::map<std::string, Command, std::less<>> commands_;
 };
 
 }  // namespace app

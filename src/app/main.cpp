@@ -1,6 +1,4 @@
 // The bouncefire executable: a window by default, the headless console with --headless.
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "app/check.hpp"
@@ -24,18 +22,7 @@ int run_headless(const app::Options& options) {
         return r.violations == 0 ? 0 : 1;
     }
     app::Console console(game, std::cout);
-    if (!options.script || *options.script == "-") return console.run(std::cin, "-", std::cerr);
-    // A folder opens as a stream that reads nothing, and the run would pass having done nothing.
-    std::ifstream in(*options.script);
-    if (std::filesystem::is_directory(*options.script)) {
-        std::cerr << "error: " << *options.script << ": is a folder, not a script\n";
-        return 2;
-    }
-    if (!in) {
-        std::cerr << "error: " << *options.script << ": cannot read the script\n";
-        return 2;
-    }
-    return console.run(in, *options.script, std::cerr);
+    return console.run_script(options.script.value_or("-"), std::cerr);
 }
 
 }  // namespace

@@ -162,7 +162,8 @@ Session::Session(app::Options options)
         if (!record_) throw std::runtime_error(*options_.record + ": cannot write the recording");
     }
     console_ = std::make_unique<app::Console>(*game_, std::cout);
-    console_->add_command("screenshot", [this](const auto& w) { screenshot(w); });
+    console_->add_command({"screenshot", "screenshot FILE", 1, 1,
+                           [this](const app::Line& l) { screenshot(l.words); }});
     script_ = std::make_unique<InputScript>(*console_, game_->engine(),
                                             options_.record ? &record_ : nullptr);
     router_ = std::make_unique<PointerRouter>(*script_, game_->engine());
@@ -192,10 +193,7 @@ int Session::run() {
         after_frame();
     };
     try {
-        if (*options_.script == "-") return console_->run(std::cin, "-", std::cerr);
-        std::ifstream in(*options_.script);
-        if (!in) throw std::runtime_error(*options_.script + ": cannot read the script");
-        return console_->run(in, *options_.script, std::cerr);
+        return console_->run_script(*options_.script, std::cerr);
     } catch (const WindowClosed&) {
         return 0;
     }
@@ -396,7 +394,6 @@ void Session::toggle_fullscreen() {
 }
 
 void Session::screenshot(const std::vector<std::string>& words) {
-    if (words.size() != 2) throw app::ConsoleError("expected: screenshot FILE");
     if (!offscreen_)
         offscreen_ = std::make_unique<Offscreen>(app::data_dir(options_) / "assets", game_->log());
     offscreen_->draw(game_->engine().scene(), game_->services().overlay());

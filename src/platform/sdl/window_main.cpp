@@ -1,6 +1,5 @@
 #include "platform/sdl/window_main.hpp"
 
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -19,17 +18,9 @@ int run_screenshot(const app::Options& options) {
     SdlLibraries sdl(0);
     app::Game game(options);
     app::Console console(game, std::cout);
-    int status = 0;
     if (options.script) {
-        if (*options.script == "-") {
-            status = console.run(std::cin, "-", std::cerr);
-        } else {
-            std::ifstream in(*options.script);
-            if (!in) throw std::runtime_error(*options.script + ": cannot read the script");
-            status = console.run(in, *options.script, std::cerr);
-        }
+        if (int status = console.run_script(*options.script, std::cerr)) return status;
     }
-    if (status != 0) return status;
     if (game.engine().scene_index() < 0) game.engine().load_scene(0);
     game.frame();
     Offscreen picture(app::data_dir(options) / "assets", game.log(), options.width, options.height);
