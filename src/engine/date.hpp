@@ -19,7 +19,6 @@ public:
     // Today's local date: the system's, unless a date has been set.
     Date today() const;
     void set_today(Date d) { fixed_ = d; }
-    void use_system_date() { fixed_.reset(); }
 
 private:
     std::optional<Date> fixed_;

@@ -19,6 +19,18 @@ struct Vec2 {
     friend bool operator==(Vec2 a, Vec2 b) = default;
 };
 
+// The reference canvas every layout is made for, in canvas units, origin top left, y down.
+inline constexpr float kCanvasWidth = 720, kCanvasHeight = 1280;
+
+// An axis-aligned rect of the canvas. It holds its left and top edges but not its right and
+// bottom ones, so a point on the edge two rects share belongs to exactly one of them.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    Vec2 center() const { return {x + w / 2, y + h / 2}; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 // Unit quaternion (x, y, z, w). The field lies in the x-y plane and the viewer looks along -z,
 // so a counter-clockwise turn on screen by phi is (0, 0, sin(phi/2), cos(phi/2)).
 struct Quat {

@@ -12,14 +12,6 @@
 
 namespace engine {
 
-inline constexpr float kCanvasWidth = 720, kCanvasHeight = 1280;
-
-struct Rect {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
-    Vec2 center() const { return {x + w / 2, y + h / 2}; }
-};
-
 // Anchors and pivot are fractions of the parent's rect (0,0 top left); `pos` moves the pivot
 // from the anchor point; `size` adds to the anchors' span.
 class RectTransform : public Component {

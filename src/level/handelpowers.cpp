@@ -4,6 +4,7 @@
 
 #include "core/progress.hpp"
 #include "engine/engine.hpp"
+#include "engine/links.hpp"
 #include "level/player.hpp"
 
 namespace level {
@@ -14,7 +15,7 @@ void handelpowers::start() {
 }
 
 void handelpowers::show() {
-    if (engine::Label* l = qtytext.get()) l->text = std::to_string(qty);
+    engine::set_text(qtytext, std::to_string(qty));
 }
 
 void handelpowers::setpowers() {

@@ -6,6 +6,7 @@
 #include "core/progress.hpp"
 #include "core/scenes.hpp"
 #include "engine/engine.hpp"
+#include "engine/links.hpp"
 #include "level/player.hpp"
 #include "services/services.hpp"
 #include "services/share.hpp"
@@ -19,14 +20,6 @@ namespace {
 void show(const std::vector<engine::Ref<engine::GameObject>>& list, std::size_t i, bool on) {
     if (i < list.size())
         if (engine::GameObject* o = list[i].get()) o->set_active(on);
-}
-
-void show(const engine::Ref<engine::GameObject>& object, bool on) {
-    if (engine::GameObject* o = object.get()) o->set_active(on);
-}
-
-void write(const engine::Ref<engine::Label>& label, const std::string& text) {
-    if (engine::Label* l = label.get()) l->text = text;
 }
 
 constexpr const char* kNoVideo = "No video right now";
@@ -54,8 +47,8 @@ void levelhandler::start() {
     engine().time().scale = 1;
     setplayerprefs();
     setbaCKGROUNS();
-    show(levelmenu, true);
-    show(pushmenu, false);
+    engine::set_shown(levelmenu, true);
+    engine::set_shown(pushmenu, false);
     levelvalue = store().get_int(core::keys::levelvalue);
     if (levelpro) levelpro->set_value(0);
     blast = 0;
@@ -71,8 +64,8 @@ void levelhandler::setplayerprefs() {
     s.set_float(core::keys::comp, 0.0f);
     if (s.get_int(core::keys::levelvalue) == 0) s.set_int(core::keys::levelvalue, 14);
     int level = s.get_int(core::keys::level);
-    write(leve1, std::to_string(level));
-    write(level2, std::to_string(std::int64_t{level} + 1));
+    engine::set_text(leve1, std::to_string(level));
+    engine::set_text(level2, std::to_string(std::int64_t{level} + 1));
 }
 
 void levelhandler::setbaCKGROUNS() {
@@ -90,8 +83,9 @@ void levelhandler::loadads() {
 
 void levelhandler::update() {
     // An unreadable balance leaves its label as it was; the lives are shown regardless.
-    if (auto balance = core::read_balance(store())) write(coin, core::spaced_balance(*balance));
-    write(lifetext, std::to_string(store().get_int(core::keys::life)));
+    if (auto balance = core::read_balance(store()))
+        engine::set_text(coin, core::spaced_balance(*balance));
+    engine::set_text(lifetext, std::to_string(store().get_int(core::keys::life)));
 }
 
 void levelhandler::ballblast() {
@@ -108,7 +102,7 @@ void levelhandler::ballblast() {
 
 void levelhandler::scoreincrement() {
     score = core::held(std::int64_t{score} + 1);
-    write(scoretext, std::to_string(score));
+    engine::set_text(scoretext, std::to_string(score));
     store().set_int(core::keys::score, score);
 }
 
@@ -117,13 +111,13 @@ void levelhandler::levelup() {
     // A second full bar in the same scene would raise the level twice.
     if (levelcomplete) return;
     engine::Store& s = store();
-    show(win, true);
-    write(scoretext, " ");
+    engine::set_shown(win, true);
+    engine::set_text(scoretext, " ");
     levelcomplete = true;
     show(particals, 0, true);
-    show(levelmenu, false);
+    engine::set_shown(levelmenu, false);
     if (player* p = player::p2(scene())) p->stopmake = true;
-    write(levelcompletescore, std::to_string(s.get_int(core::keys::score)));
+    engine::set_text(levelcompletescore, std::to_string(s.get_int(core::keys::score)));
     core::add_int(s, core::keys::level, 1);
     core::add_int(s, core::keys::levelvalue, 3);
     core::add_int(s, core::key(core::keys::power, 0), 2);
@@ -133,7 +127,7 @@ void levelhandler::levelup() {
         show(particals, 2, true);
     }
     if (random().range(0, 5) != 1) return;
-    show(powergift, true);
+    engine::set_shown(powergift, true);
     int k = random().range(0, 4);
     if (engine::UiImage* img = powergiftimg.get();
         img && static_cast<std::size_t>(k) < powersimg.size())
@@ -142,7 +136,7 @@ void levelhandler::levelup() {
 }
 
 void levelhandler::collectbutton() {
-    show(powergift, false);
+    engine::set_shown(powergift, false);
 }
 
 void levelhandler::okbutton() {
@@ -165,12 +159,12 @@ void levelhandler::homeutton() {
 }
 
 void levelhandler::pushbutton() {
-    show(pushmenu, true);
+    engine::set_shown(pushmenu, true);
     engine().time().scale = 0;
 }
 
 void levelhandler::resumebutton() {
-    show(pushmenu, false);
+    engine::set_shown(pushmenu, false);
     engine().time().scale = 1;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// Small conveniences the menu screens share: a scene link may be empty (a scene that leaves
-// a label out still works), so every write goes through these.
+// Small conveniences the menu screens share; like the engine's link writers, each one does
+// nothing through an empty link.
 
 #include <string>
 #include <vector>
 
+#include "engine/links.hpp"
 #include "engine/object.hpp"
 #include "engine/ref.hpp"
 #include "engine/scene.hpp"
@@ -13,13 +14,8 @@
 
 namespace menus {
 
-inline void set_text(const engine::Ref<engine::Label>& label, std::string text) {
-    if (auto* l = label.get()) l->text = std::move(text);
-}
-
-inline void set_shown(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (auto* o = object.get()) o->set_active(shown);
-}
+using engine::set_shown;
+using engine::set_text;
 
 inline void set_hint(const engine::Ref<engine::Animator>& hint, bool on) {
     if (auto* a = hint.get()) a->set_bool("yes", on);

@@ -108,7 +108,6 @@ public:
 
     // Whether loads succeed; starts at the setting. Decided when a load completes.
     void set_fill(bool on);
-    bool fill() const { return fill_; }
 
     // Completes the loads whose delay is over; call once per frame with real time.
     void update(float unscaled_dt);

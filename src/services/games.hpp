@@ -59,7 +59,6 @@ public:
     // Offline signs the player out and makes sign-in fail; online again signs a remembered
     // player back in.
     void set_online(bool on);
-    bool online() const { return online_; }
 
 private:
     void write(const std::string& line) const { log_.write("games: " + line); }

@@ -11,9 +11,9 @@ namespace {
 // five-second card ends on the 300th frame of 1/60 s and not one frame late.
 constexpr double kEpsilon = 1e-4;
 
-constexpr Rect kFullScreen{0, 0, Overlay::kCanvasWidth, Overlay::kCanvasHeight};
-constexpr Rect kBannerStrip{0, Overlay::kCanvasHeight - 112, Overlay::kCanvasWidth, 112};
-constexpr Rect kCardClose{Overlay::kCanvasWidth - 104, 24, 80, 80};
+constexpr Rect kFullScreen{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
+constexpr Rect kBannerStrip{0, engine::kCanvasHeight - 112, engine::kCanvasWidth, 112};
+constexpr Rect kCardClose{engine::kCanvasWidth - 104, 24, 80, 80};
 constexpr Rect kPanel{60, 160, 600, 960};
 // Where the scenes put their panels' close buttons: over the top right corner.
 constexpr Rect kPanelClose{kPanel.x + kPanel.w - 88, kPanel.y - 8, 96, 96};

@@ -19,13 +19,7 @@
 
 namespace services {
 
-struct Rect {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool contains(engine::Vec2 p) const {
-        return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h;
-    }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+using engine::Rect;
 
 // One house advertisement: a line promoting the game's own content and its picture.
 struct Promo {
@@ -77,7 +71,6 @@ struct Toast {
 
 class Overlay {
 public:
-    static constexpr float kCanvasWidth = 720, kCanvasHeight = 1280;
     static constexpr float kInterstitialCloseDelay = 2;  // seconds
     static constexpr float kRewardedLength = 5;
     static constexpr float kToastLength = 2;

@@ -179,7 +179,7 @@ TEST(Ads, ClosingTheRewardedCardEarlyGivesNoReward) {
     w.run_seconds(2);
 
     auto& overlay = w.services.overlay();
-    const services::Rect close = overlay.rewarded()->close;
+    const engine::Rect close = overlay.rewarded()->close;
     EXPECT_TRUE(overlay.press({10, 640}));  // swallowed, card stays
     EXPECT_TRUE(overlay.rewarded());
     EXPECT_TRUE(overlay.press({close.x + 1, close.y + 1}));
@@ -199,7 +199,7 @@ TEST(Ads, InterstitialCloseButtonAppearsAfterTwoSecondsAndOutlivesItsAd) {
     }  // the scene that showed it is gone
     const auto& card = overlay.interstitial();
     ASSERT_TRUE(card);
-    EXPECT_EQ(card->rect, (services::Rect{0, 0, Overlay::kCanvasWidth, Overlay::kCanvasHeight}));
+    EXPECT_EQ(card->rect, (engine::Rect{0, 0, engine::kCanvasWidth, engine::kCanvasHeight}));
     const engine::Vec2 on_close{card->close.x + 1, card->close.y + 1};
 
     w.run_frames(2 * 60 - 1);
@@ -243,8 +243,8 @@ TEST(Ads, BannerShownBeforeItLoadedAppearsOnceLoadedAtTheBottom) {
     w.run_frames(kLoadFrames);
     auto strip = w.services.overlay().banner();
     ASSERT_TRUE(strip);
-    EXPECT_EQ(strip->rect.y + strip->rect.h, Overlay::kCanvasHeight);
-    EXPECT_EQ(strip->rect.w, Overlay::kCanvasWidth);
+    EXPECT_EQ(strip->rect.y + strip->rect.h, engine::kCanvasHeight);
+    EXPECT_EQ(strip->rect.w, engine::kCanvasWidth);
     EXPECT_FALSE(strip->promo.text.empty());
     EXPECT_TRUE(strip->promo.sprite.starts_with("sprites/"));
     EXPECT_FALSE(w.services.overlay().modal());

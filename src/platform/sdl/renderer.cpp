@@ -308,7 +308,7 @@ void Renderer::draw_overlay(const services::Overlay& overlay) {
         canvas_image("sprites/ui/close.svg", c.x + c.w * 0.21f, c.y + c.h * 0.21f, c.w * 0.58f,
                      c.h * 0.58f);
     }
-    auto card = [&](const services::Rect& r, const services::Promo& promo) {
+    auto card = [&](const engine::Rect& r, const services::Promo& promo) {
         fill(canvas_quad(0, 0, engine::kCanvasWidth, engine::kCanvasHeight), kDim);
         canvas_image("sprites/ui/ad_card.svg", r.x, r.y, r.w, r.h);
         float icon = std::min(r.w, r.h) * 0.45f;
