@@ -234,6 +234,7 @@ public:
         ctx.defer_object(
             v.get<std::string>(), [ref, prefab](std::uint32_t node) -> std::optional<std::string> {
                 if constexpr (std::is_same_v<T, GameObject>) {
+                    (void)prefab;  // only a component's reference looks into the prefab
                     *ref = Ref<T>::template_node(node, 0);
                     return std::nullopt;
                 } else {

@@ -120,7 +120,8 @@ private:
                 if (!value.is_array()) fail("a list of objects", value);
                 for (std::size_t i = 0; i < value.size(); ++i) {
                     PathScope item(*this, std::to_string(i));
-                    guarded([&] { out_.roots.push_back(read_object(value[i], ObjectId::kNone)); });
+                    const auto& object = value[i];
+                    guarded([&] { out_.roots.push_back(read_object(object, ObjectId::kNone)); });
                 }
             } else if (key == "include") {
                 if (!value.is_array()) fail("a list of scene part file names", value);
@@ -197,7 +198,11 @@ private:
         auto index = static_cast<std::uint32_t>(out_.nodes.size());
         out_.nodes.emplace_back();
         out_.nodes[index].parent = parent;
-        for (auto& [key, value] : v.items()) {
+        // Named references, not a structured binding: the browser build's compiler cannot
+        // capture a binding in a lambda.
+        for (const auto& item : v.items()) {
+            const std::string& key = item.key();
+            const nlohmann::json& value = item.value();
             PathScope at(*this, key);
             guarded([&] { read_object_key(index, key, value); });
         }
