@@ -18,11 +18,12 @@
 #include <vector>
 
 #include "app/game.hpp"
+#include "app/overlay_art.hpp"
 #include "engine/engine.hpp"
 #include "engine/library.hpp"
 #include "platform/sdl/offscreen.hpp"
 #include "platform/sdl/renderer.hpp"
-#include "platform/sdl/session.hpp"
+#include "platform/sdl/window.hpp"
 
 namespace {
 
@@ -87,7 +88,8 @@ void window_frames(SDL_Renderer* r, int frames, const char* what, app::Game& gam
     auto box = platform::Letterbox::fit(720, 1280);
     std::string name = std::string(what) + " (" + info.name + "), 720x1280";
     report(name.c_str(), time_frames(frames, [&] {
-               renderer.draw(game.engine().scene(), game.services().overlay(), box);
+               renderer.draw(game.engine().scene(), app::overlay_sketch(game.services().overlay()),
+                             box);
                SDL_RenderFlush(r);
                // Reading one pixel back waits for the frame to be done.
                Uint32 px;
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
     app::Game game(options);
     populate(game);
     const auto& scene = game.engine().scene();
-    const auto& overlay = game.services().overlay();
+    const engine::Sketch overlay = app::overlay_sketch(game.services().overlay());
     auto assets = std::filesystem::path(BF_RENDER_DATA) / "assets";
     {
         platform::Offscreen picture(assets, game.log());

@@ -8,8 +8,8 @@
 #include "app/options.hpp"
 #include "engine/load_context.hpp"
 
-#if BF_HAVE_SDL
-#include "platform/sdl/window_main.hpp"
+#if BF_HAVE_WINDOW
+#include "app/window/window_main.hpp"
 #endif
 
 namespace {
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     try {
         if (options.check) return app::check_data(options, std::cout, std::cerr);
         if (options.headless) return run_headless(options);
-#if BF_HAVE_SDL
-        return platform::run_window(options);
+#if BF_HAVE_WINDOW
+        return app::run_window(options);
 #else
         std::cerr << "error: this build has no window; run with --headless\n";
         return 2;

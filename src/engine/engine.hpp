@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/date.hpp"
+#include "engine/events.hpp"
 #include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/random.hpp"
@@ -38,6 +39,8 @@ public:
     Random& random() { return random_; }
     Calendar& calendar() { return calendar_; }
     Input& input() { return input_; }
+    // The front end's device events, waiting for the game to take them before a frame.
+    EventQueue& events() { return events_; }
     Time& time() { return time_; }
     const Registry& registry() const { return registry_; }
     SceneLibrary& library() { return library_; }
@@ -78,6 +81,7 @@ private:
     Random random_;
     Calendar calendar_;
     Input input_;
+    EventQueue events_;
     Time time_;
     std::unique_ptr<Scene> scene_;
     int scene_index_ = -1;

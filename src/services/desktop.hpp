@@ -1,22 +1,15 @@
 #pragma once
-// The few operating-system actions the services need. The SDL platform implements them with
-// the system clipboard and browser; headless runs and tests use the recording one.
+// The operating-system actions the services use, and a recording stand-in for headless runs
+// and tests.
 
 #include <string>
 #include <vector>
 
+#include "engine/desktop.hpp"
+
 namespace services {
 
-class Desktop {
-public:
-    virtual ~Desktop() = default;
-    virtual void set_clipboard(std::string text) = 0;
-    // Hands the link to the system browser; false when the system refused it.
-    virtual bool open_url(const std::string& url) = 0;
-    // Hands the text to the system's own share function where the device has one (a
-    // browser's share sheet); false where there is none, and the caller copies it instead.
-    virtual bool share_text(const std::string&) { return false; }
-};
+using Desktop = engine::Desktop;
 
 // Keeps what was asked of it instead of doing it.
 class RecordingDesktop : public Desktop {

@@ -10,13 +10,13 @@
 #include <fstream>
 
 #include "app/game.hpp"
+#include "app/overlay_art.hpp"
+#include "app/window/pointer.hpp"
 #include "engine/engine.hpp"
 #include "platform/sdl/letterbox.hpp"
 #include "platform/sdl/offscreen.hpp"
 #include "platform/sdl/particles.hpp"
-#include "platform/sdl/pointer.hpp"
 #include "platform/sdl/prefs.hpp"
-#include "platform/sdl/session.hpp"
 #include "platform/sdl/text.hpp"
 
 namespace fs = std::filesystem;
@@ -165,7 +165,7 @@ struct Drawn : ::testing::Test {
     engine::Scene& scene() { return game->engine().scene(); }
     engine::GameObject& named(const char* name) { return *scene().find(name); }
     SDL_Color at(Vec2 canvas) {
-        picture->draw(scene(), game->services().overlay());
+        picture->draw(scene(), app::overlay_sketch(game->services().overlay()));
         const SDL_Surface* s = picture->surface();
         auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<int>(canvas.y) * s->pitch;
         const Uint8* px = row + static_cast<int>(canvas.x) * 4;
@@ -224,7 +224,7 @@ TEST_F(Drawn, TheCameraShakeMovesTheWorldButNotTheUi) {
 // look as the first frame drew them, give or take an edge pixel of a turned sprite.
 TEST_F(Drawn, RepeatedFramesLookAsTheFirstDid) {
     auto pixels = [&] {
-        picture->draw(scene(), game->services().overlay());
+        picture->draw(scene(), app::overlay_sketch(game->services().overlay()));
         const SDL_Surface* s = picture->surface();
         std::vector<Uint8> out;
         for (int y = 0; y < s->h; ++y) {
@@ -253,7 +253,7 @@ TEST_F(Drawn, BackAnswersWithTheTopMostBackButtonOfAnOpenPanel) {
     EXPECT_EQ(b->object().name, "closebutton");
     named("panel").set_active(false);
     EXPECT_EQ(scene().back_button(), nullptr);
-    EXPECT_FALSE(platform::can_pause(scene()));
+    EXPECT_FALSE(app::can_pause(scene()));
 }
 
 TEST_F(Drawn, ParticlesFollowFromSeedAndAgeAlone) {

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "app/game.hpp"
+#include "app/window/session.hpp"
 #include "engine/engine.hpp"
-#include "platform/sdl/session.hpp"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,7 @@ std::string store_rows(const fs::path& db_file) {
 }
 
 struct Player {
-    platform::Session& session;
+    app::WindowSession& session;
     float scale = 0.625f;  // the default 450 x 800 window over the 720 x 1280 canvas
 
     void mouse(Uint32 type, engine::Vec2 canvas) {
@@ -46,12 +46,12 @@ struct Player {
         e.type = type;
         int x = static_cast<int>(canvas.x * scale), y = static_cast<int>(canvas.y * scale);
         if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = SDL_GetWindowID(session.window());
+            e.motion.windowID = SDL_GetWindowID(session.window().sdl_window());
             e.motion.x = x;
             e.motion.y = y;
             e.motion.state = SDL_BUTTON_LMASK;
         } else {
-            e.button.windowID = SDL_GetWindowID(session.window());
+            e.button.windowID = SDL_GetWindowID(session.window().sdl_window());
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = x;
             e.button.y = y;
@@ -89,7 +89,7 @@ TEST(Recording, ReplaysHeadlessToTheSameStore) {
     played.store = (dir / "played.db").string();
     played.record = (dir / "session.txt").string();
     {
-        platform::Session session(played);
+        app::WindowSession session(played);
         session.set_paced(false);
         session.begin();
         Player p{session};

@@ -1,11 +1,11 @@
-#include "platform/sdl/input_script.hpp"
+#include "app/window/input_script.hpp"
 
 #include "engine/codecs.hpp"
 #include "engine/engine.hpp"
 
-namespace platform {
+namespace app {
 
-InputScript::InputScript(app::Console& console, engine::Engine& engine, std::ostream* record)
+InputScript::InputScript(Console& console, engine::Engine& engine, std::ostream* record)
     : console_(console), engine_(engine), record_(record) {}
 
 void InputScript::begin(std::uint64_t seed, const std::string& today) {
@@ -64,4 +64,4 @@ void InputScript::run(const std::string& line) {
     console_.execute(line);
 }
 
-}  // namespace platform
+}  // namespace app

@@ -11,12 +11,12 @@
 #include "app/console.hpp"
 #include "engine/math.hpp"
 
-namespace platform {
+namespace app {
 
 class InputScript {
 public:
     // `record` may be null: the lines only run.
-    InputScript(app::Console& console, engine::Engine& engine, std::ostream* record);
+    InputScript(Console& console, engine::Engine& engine, std::ostream* record);
 
     // The header of a recording: the seed, today's date and the first scene.
     void begin(std::uint64_t seed, const std::string& today);
@@ -40,7 +40,7 @@ private:
     void run(const std::string& line);
     std::string world_text(engine::Vec2 canvas) const;
 
-    app::Console& console_;
+    Console& console_;
     engine::Engine& engine_;
     std::ostream* record_;
     long frames_ = 0;
@@ -48,4 +48,4 @@ private:
     std::optional<engine::Vec2> pending_move_;
 };
 
-}  // namespace platform
+}  // namespace app

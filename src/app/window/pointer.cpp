@@ -1,10 +1,11 @@
-#include "platform/sdl/pointer.hpp"
+#include "app/window/pointer.hpp"
 
 #include <string>
 
+#include "core/scenes.hpp"
 #include "engine/engine.hpp"
 
-namespace platform {
+namespace app {
 
 bool can_pause(const engine::Scene& scene) {
     auto all = scene.components_of(kPauseClass);
@@ -32,9 +33,9 @@ void PointerRouter::back() {
 
 void PointerRouter::pause() {
     // A level already at time scale 0 is paused or showing a panel of its own.
-    if (engine_.scene_index() == kLevelScene && engine_.time().scale != 0 &&
+    if (engine_.scene_index() == core::scenes::level && engine_.time().scale != 0 &&
         can_pause(engine_.scene()))
         script_.command(std::string("call ") + kPauseClass + "." + kPauseOp);
 }
 
-}  // namespace platform
+}  // namespace app

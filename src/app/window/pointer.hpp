@@ -3,18 +3,17 @@
 // the services' cards and panels take presses first, Escape goes to the game as its back key
 // (a console line, so recordings keep it), and losing focus pauses the level.
 
+#include "app/window/input_script.hpp"
 #include "engine/math.hpp"
-#include "platform/sdl/input_script.hpp"
 
 namespace engine {
 class GameObject;
 class Scene;
 }  // namespace engine
 
-namespace platform {
+namespace app {
 
-// The level's build index and the pause operation its controller offers.
-inline constexpr int kLevelScene = 1;
+// The pause operation the level's controller offers.
 inline constexpr const char* kPauseClass = "levelhandler";
 inline constexpr const char* kPauseOp = "pushbutton";
 
@@ -42,4 +41,4 @@ private:
     engine::Engine& engine_;
 };
 
-}  // namespace platform
+}  // namespace app

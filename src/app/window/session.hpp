@@ -1,10 +1,8 @@
 #pragma once
-// One run of the game in a window. Every rendered frame runs exactly one game frame of
-// 1/60 s, so play is the same at any frame rate and a recording replays headless:
-//   events -> pointer router (services overlay first) -> console lines -> Game::frame()
-//   -> sounds -> renderer (scene, UI, overlay) -> present -> wait for the next frame.
-
-#include <SDL.h>
+// One run of the game in a window. Every drawn frame runs exactly one game frame of 1/60 s, so
+// play is the same at any frame rate and a recording replays headless:
+//   window events -> the engine's queue -> pointer router (the services' overlay first)
+//   -> console lines -> Game::frame() -> sounds -> draw (scene, UI, overlay) -> next frame.
 
 #include <filesystem>
 #include <fstream>
@@ -13,39 +11,23 @@
 
 #include "app/console.hpp"
 #include "app/game.hpp"
-#include "platform/sdl/audio.hpp"
+#include "app/window/input_script.hpp"
+#include "app/window/pointer.hpp"
 #include "platform/sdl/desktop.hpp"
-#include "platform/sdl/input_script.hpp"
 #include "platform/sdl/offscreen.hpp"
-#include "platform/sdl/pointer.hpp"
-#include "platform/sdl/prefs.hpp"
-#include "platform/sdl/renderer.hpp"
+#include "platform/sdl/window.hpp"
 
-namespace platform {
+namespace app {
 
-// SDL, its image and font libraries, for as long as it lives.
-class SdlLibraries {
+// The per-user folder of the game: progress, log and window settings.
+std::filesystem::path user_dir();
+
+class WindowSession {
 public:
-    explicit SdlLibraries(Uint32 subsystems);
-    ~SdlLibraries();
-    SdlLibraries(const SdlLibraries&) = delete;
-    SdlLibraries& operator=(const SdlLibraries&) = delete;
-};
-
-// SDL's per-user folder for the game (created), or the working folder when there is none.
-std::filesystem::path pref_dir();
-
-// The renderer for the game's window: SDL's software one where OpenGL would be a software
-// rasteriser (slower here and some 60 MB bigger), else the default with vsync. A driver named
-// in SDL_RENDER_DRIVER is kept. Null when none can be made.
-SDL_Renderer* create_renderer(SDL_Window* window);
-
-class Session {
-public:
-    explicit Session(app::Options options);
-    ~Session();
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    explicit WindowSession(Options options);
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
 
     // The whole run: the script given with --script, else play until the window closes.
     int run();
@@ -61,41 +43,30 @@ public:
     void background();
     void set_paced(bool paced) { paced_ = paced; }
 
-    app::Game& game() { return *game_; }
-    SDL_Window* window() const { return window_; }
+    Game& game() { return *game_; }
+    platform::Window& window() { return *window_; }
 
 private:
-    void poll(bool interactive);
-    void handle(const SDL_Event& e, bool interactive);
-    engine::Vec2 canvas_point(float window_x, float window_y) const;
-    void after_frame();
+    // The window's events since the last frame. A script drives play by itself, so then only
+    // the keys that touch no play act, and the store is kept safe.
+    void take_events(bool interactive);
+    void game_frame();
     void sounds();
-    void present();
-    void pace();
-    void toggle_fullscreen();
-    void screenshot(const std::vector<std::string>& words);
+    void draw();
+    void screenshot(const std::string& file);
 
-    app::Options options_;
-    SdlLibraries sdl_;
-    std::filesystem::path prefs_file_;
-    SdlDesktop desktop_;
-    std::unique_ptr<app::Game> game_;
-    WindowPrefs prefs_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdl_renderer_ = nullptr;
-    std::unique_ptr<Renderer> renderer_;
-    std::unique_ptr<Audio> audio_;
+    Options options_;
+    platform::SdlDesktop desktop_;
+    std::unique_ptr<Game> game_;
+    std::unique_ptr<platform::Window> window_;
+    std::unique_ptr<platform::Offscreen> offscreen_;  // for the console's screenshot command
     std::ofstream record_;
-    std::unique_ptr<app::Console> console_;
+    std::unique_ptr<Console> console_;
     std::unique_ptr<InputScript> script_;
     std::unique_ptr<PointerRouter> router_;
-    std::unique_ptr<Offscreen> offscreen_;  // for the console's screenshot command
 
-    bool closed_ = false;
     bool paced_ = true;
-    std::optional<SDL_FingerID> finger_;          // the one finger that drives the pointer
     std::optional<engine::Rect> pressed_button_;  // of the last frame, for the click sound
-    Uint64 next_frame_ = 0;
 };
 
-}  // namespace platform
+}  // namespace app

@@ -1,9 +1,8 @@
-// The game in a browser tab: the desktop's SDL session, driven by the browser's frame callback.
+// The game in a browser tab: the desktop's window session, driven by the browser's frame callback.
 // Real time decides how many game frames run: one per 1/60 s, whatever the display's rate, with
 // a clamp so a stall (a hidden tab, a slow frame) never turns into a long fast-forward.
 #include <emscripten.h>
 
-#include <SDL.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -16,8 +15,8 @@
 #include <vector>
 
 #include "app/console.hpp"
+#include "app/window/session.hpp"
 #include "engine/sqlite_store.hpp"
-#include "platform/sdl/session.hpp"
 #include "platform/web/frame_clock.hpp"
 
 namespace {
@@ -28,7 +27,7 @@ constexpr const char* kMemoryStore = "/memory/progress.db";
 constexpr const char* kNotKept = "Progress will not be kept in this browser";
 
 struct Page {
-    std::unique_ptr<platform::Session> session;
+    std::unique_ptr<app::WindowSession> session;
     platform::web::FrameClock clock;
     std::ostringstream answers;
     std::unique_ptr<app::Console> console;  // for window.bouncefire.query
@@ -116,10 +115,10 @@ int main() {
         options.data = "/data";
         options.store = saved ? kSavedStore : kMemoryStore;
         page = new Page;
-        page->session = std::make_unique<platform::Session>(options);
+        page->session = std::make_unique<app::WindowSession>(options);
         page->session->set_paced(false);
         // Fills the page; the renderer's letterbox keeps the portrait field.
-        SDL_SetWindowFullscreen(page->session->window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        page->session->window().set_fullscreen(true);
         page->console = std::make_unique<app::Console>(page->session->game(), page->answers);
         page->session->begin();
         if (!saved) page->session->game().services().overlay().show_toast(kNotKept);

@@ -1,40 +1,42 @@
-#include "platform/sdl/window_main.hpp"
+#include "app/window/window_main.hpp"
 
 #include <iostream>
-#include <stdexcept>
 
 #include "app/console.hpp"
 #include "app/game.hpp"
+#include "app/overlay_art.hpp"
+#include "app/window/session.hpp"
 #include "engine/engine.hpp"
 #include "platform/sdl/offscreen.hpp"
-#include "platform/sdl/session.hpp"
+#include "platform/sdl/window.hpp"
 
-namespace platform {
+namespace app {
 
 namespace {
 
 // Runs the script with fixed frames and no display, then draws the next frame to a file.
-int run_screenshot(const app::Options& options) {
-    SdlLibraries sdl(0);
-    app::Game game(options);
-    app::Console console(game, std::cout);
+int run_screenshot(const Options& options) {
+    platform::SdlLibraries sdl(0);
+    Game game(options);
+    Console console(game, std::cout);
     if (options.script) {
         if (int status = console.run_script(*options.script, std::cerr)) return status;
     }
     if (game.engine().scene_index() < 0) game.engine().load_scene(0);
     game.frame();
-    Offscreen picture(app::data_dir(options) / "assets", game.log(), options.width, options.height);
-    picture.draw(game.engine().scene(), game.services().overlay());
+    platform::Offscreen picture(data_dir(options) / "assets", game.log(), options.width,
+                                options.height);
+    picture.draw(game.engine().scene(), overlay_sketch(game.services().overlay()));
     picture.save_png(*options.screenshot);
     return 0;
 }
 
 }  // namespace
 
-int run_window(const app::Options& options) {
+int run_window(const Options& options) {
     if (options.screenshot) return run_screenshot(options);
-    Session session(options);
+    WindowSession session(options);
     return session.run();
 }
 
-}  // namespace platform
+}  // namespace app

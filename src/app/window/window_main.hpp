@@ -3,10 +3,10 @@
 
 #include "app/options.hpp"
 
-namespace platform {
+namespace app {
 
 // Returns the exit status; throws std::runtime_error with one plain message when the window
 // or the game cannot start.
-int run_window(const app::Options& options);
+int run_window(const Options& options);
 
-}  // namespace platform
+}  // namespace app

@@ -1,9 +1,9 @@
 #pragma once
-// The system clipboard and browser for the services; in the browser build, the page's.
+// The system clipboard and browser; in the browser build, the page's.
 
 #include <string_view>
 
-#include "services/desktop.hpp"
+#include "engine/desktop.hpp"
 
 namespace platform {
 
@@ -11,7 +11,7 @@ namespace platform {
 // (a PATH value; null means none).
 bool program_on_path(const char* path, std::string_view program);
 
-class SdlDesktop : public services::Desktop {
+class SdlDesktop : public engine::Desktop {
 public:
     void set_clipboard(std::string text) override;
     // Only web links are handed to the system: a link from a data file must not open local

@@ -24,8 +24,8 @@ Offscreen::~Offscreen() {
     SDL_FreeSurface(surface_);
 }
 
-void Offscreen::draw(const engine::Scene& scene, const services::Overlay& overlay) {
-    renderer_->draw(scene, overlay, Letterbox::fit(surface_->w, surface_->h));
+void Offscreen::draw(const engine::Scene& scene, const engine::Sketch& sketch) {
+    renderer_->draw(scene, sketch, Letterbox::fit(surface_->w, surface_->h));
     SDL_RenderPresent(sdl_);
 }
 

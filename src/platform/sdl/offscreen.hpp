@@ -22,7 +22,7 @@ public:
     Offscreen(const Offscreen&) = delete;
     Offscreen& operator=(const Offscreen&) = delete;
 
-    void draw(const engine::Scene& scene, const services::Overlay& overlay);
+    void draw(const engine::Scene& scene, const engine::Sketch& sketch);
     // Throws std::runtime_error naming the file when it cannot be written.
     void save_png(const std::string& file) const;
     // The picture as last drawn, RGBA.

@@ -18,11 +18,6 @@ constexpr Color kMagenta{1, 0, 1, 1};
 constexpr int kParticleOrder = 50;
 // A pressed button sinks a little and darkens.
 constexpr float kPressedScale = 0.94f, kPressedShade = 0.78f;
-constexpr Color kDim{0, 0, 0, 0.6f};
-constexpr Color kInk{0.11f, 0.14f, 0.25f, 1};
-// Panel titles, as the scenes style theirs: gold with a thick ink outline.
-constexpr Color kGold{1, 0.827f, 0.302f, 1};
-constexpr float kTitleOutline = 4;
 
 Uint8 byte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -85,7 +80,7 @@ Renderer::~Renderer() {
     SDL_DestroyTexture(white_);
 }
 
-void Renderer::draw(const engine::Scene& scene, const services::Overlay& overlay,
+void Renderer::draw(const engine::Scene& scene, const engine::Sketch& sketch,
                     const Letterbox& box) {
     box_ = box;
     SDL_RenderSetClipRect(sdl_, nullptr);
@@ -114,7 +109,7 @@ void Renderer::draw(const engine::Scene& scene, const services::Overlay& overlay
     draw_world(scene);
     draw_ui(scene);
     SDL_RenderSetClipRect(sdl_, &canvas);
-    draw_overlay(overlay);
+    draw_sketch(sketch);
     SDL_RenderSetClipRect(sdl_, nullptr);
     images_.end_frame();
     texts_.end_frame();
@@ -274,63 +269,22 @@ void Renderer::draw_ui(const engine::Scene& scene) {
     }
 }
 
-void Renderer::draw_overlay(const services::Overlay& overlay) {
-    using engine::Align;
-    if (auto b = overlay.banner()) {
-        const auto& r = b->rect;
-        canvas_image("sprites/ui/banner_back.svg", r.x, r.y, r.w, r.h);
-        float icon = r.h * 0.8f;
-        canvas_image(b->promo.sprite, r.x + r.h * 0.15f, r.y + r.h * 0.1f, icon, icon);
-        canvas_text(b->promo.text, r.x + r.h, r.y, r.w - r.h * 1.1f, r.h, r.h * 0.3f, {1, 1, 1, 1});
-    }
-    if (const auto& lb = overlay.leaderboard()) {
-        fill(canvas_quad(0, 0, engine::kCanvasWidth, engine::kCanvasHeight), kDim);
-        const auto& r = lb->rect;
-        canvas_image("sprites/ui/panel.svg", r.x, r.y, r.w, r.h);
-        canvas_text(lb->title, r.x + 100, r.y + 30, r.w - 200, 80, 52, kGold, Align::center,
-                    kTitleOutline);
-        canvas_text(lb->best, r.x, r.y + 110, r.w, 60, 34, kInk);
-        float row_h = std::min(64.0f, (r.h - 220) / 10);
-        for (std::size_t i = 0; i < lb->rows.size(); ++i) {
-            const auto& row = lb->rows[i];
-            float y = r.y + 170 + row_h * static_cast<float>(i);
-            canvas_text(std::to_string(row.rank) + ".", r.x + 40, y, 80, row_h, 32, kInk,
-                        Align::left);
-            canvas_text(std::to_string(row.score), r.x + 120, y, r.w - 400, row_h, 32, kInk,
-                        Align::left);
-            canvas_text(row.date, r.x + r.w - 280, y, 240, row_h, 26, shade(kInk, 1.8f),
-                        Align::right);
+void Renderer::draw_sketch(const engine::Sketch& sketch) {
+    using Kind = engine::Sketch::Item::Kind;
+    for (const engine::Sketch::Item& item : sketch.items) {
+        const engine::Rect& r = item.rect;
+        switch (item.kind) {
+            case Kind::fill:
+                fill(canvas_quad(r.x, r.y, r.w, r.h), item.color);
+                break;
+            case Kind::image:
+                canvas_image(item.what, r.x, r.y, r.w, r.h, item.color);
+                break;
+            case Kind::text:
+                canvas_text(item.what, r, item.size, item.color, item.align, item.outline,
+                            item.outline_color);
+                break;
         }
-        canvas_text(lb->note, r.x, r.y + r.h / 2 - 40, r.w, 80, 40, kInk);
-        // The same red close button as the scenes' own panels.
-        const auto& c = lb->close;
-        canvas_image("sprites/ui/button_red.svg", c.x, c.y, c.w, c.h);
-        canvas_image("sprites/ui/close.svg", c.x + c.w * 0.21f, c.y + c.h * 0.21f, c.w * 0.58f,
-                     c.h * 0.58f);
-    }
-    auto card = [&](const engine::Rect& r, const services::Promo& promo) {
-        fill(canvas_quad(0, 0, engine::kCanvasWidth, engine::kCanvasHeight), kDim);
-        canvas_image("sprites/ui/ad_card.svg", r.x, r.y, r.w, r.h);
-        float icon = std::min(r.w, r.h) * 0.45f;
-        canvas_image(promo.sprite, r.x + (r.w - icon) / 2, r.y + r.h * 0.18f, icon, icon);
-        canvas_text(promo.text, r.x + 30, r.y + r.h * 0.62f, r.w - 60, r.h * 0.2f, 40, kInk);
-    };
-    if (const auto& i = overlay.interstitial()) {
-        card(i->rect, i->promo);
-        if (i->close_visible)
-            canvas_image("sprites/ui/close.svg", i->close.x, i->close.y, i->close.w, i->close.h);
-    }
-    if (const auto& rw = overlay.rewarded()) {
-        card(rw->rect, rw->promo);
-        canvas_text(rw->countdown, rw->rect.x, rw->rect.y + rw->rect.h * 0.84f, rw->rect.w,
-                    rw->rect.h * 0.12f, 36, kInk);
-        canvas_image("sprites/ui/close.svg", rw->close.x, rw->close.y, rw->close.w, rw->close.h);
-    }
-    if (const auto& t = overlay.toast()) {
-        const auto& r = t->rect;
-        canvas_image("sprites/ui/panel_dark.svg", r.x, r.y, r.w, r.h);
-        canvas_text(t->text, r.x + 16, r.y, r.w - 32, r.h, std::min(34.0f, r.h * 0.45f),
-                    {1, 1, 1, 1});
     }
 }
 
@@ -347,13 +301,14 @@ void Renderer::canvas_image(const std::string& path, float x, float y, float w, 
     if (!path.empty()) image(path, canvas_quad(x, y, w, h), tint);
 }
 
-void Renderer::canvas_text(const std::string& s, float x, float y, float w, float h, float size,
-                           Color color, engine::Align align, float outline) {
+void Renderer::canvas_text(const std::string& s, const engine::Rect& r, float size, Color color,
+                           engine::Align align, float outline, Color outline_color) {
+    const float x = r.x, y = r.y, w = r.w, h = r.h;
     float ax = align == engine::Align::left ? x : align == engine::Align::right ? x + w : x + w / 2;
     FittedText fitted = texts_.fit(s, size, w, h);
     float shrunk = size > 0 ? fitted.size / size : 1;
     text(fitted.lines, box_.to_pixel({ax, y + h / 2}), align, fitted.size * box_.scale, color,
-         outline * shrunk * box_.scale, kInk);
+         outline * shrunk * box_.scale, outline_color);
 }
 
 void Renderer::image(const std::string& path, const Quad& q, Color tint) {

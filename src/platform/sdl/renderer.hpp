@@ -1,6 +1,6 @@
 #pragma once
 // Draws one frame of the engine's state: the world through the main camera, the UI canvas,
-// then the services' overlay on top. Reads the scene, never changes it.
+// then a sketch on top. Reads the scene, never changes it.
 
 #include <SDL.h>
 
@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/scene.hpp"
+#include "engine/sketch.hpp"
 #include "platform/sdl/images.hpp"
 #include "platform/sdl/letterbox.hpp"
 #include "platform/sdl/text.hpp"
 #include "platform/sdl/variants.hpp"
-#include "services/overlay.hpp"
 
 namespace platform {
 
@@ -24,7 +24,7 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Clears the output and draws the frame into the letterbox; does not present.
-    void draw(const engine::Scene& scene, const services::Overlay& overlay, const Letterbox& box);
+    void draw(const engine::Scene& scene, const engine::Sketch& sketch, const Letterbox& box);
 
 private:
     struct Quad {
@@ -35,20 +35,19 @@ private:
     };
     void draw_world(const engine::Scene& scene);
     void draw_ui(const engine::Scene& scene);
-    void draw_overlay(const services::Overlay& overlay);
+    void draw_sketch(const engine::Sketch& sketch);
 
     void image(const std::string& path, const Quad& q, engine::Color tint);
     void fill(const Quad& q, engine::Color tint);
     void texture(SDL_Texture* t, const Quad& q, engine::Color tint);
     void text(const std::string& s, engine::Vec2 anchor, engine::Align align, float px,
               engine::Color color, float outline_px, engine::Color outline);
-    // Canvas rects of the overlay and UI, in output pixels.
+    // Canvas rects of the sketch and UI, in output pixels.
     Quad canvas_quad(float x, float y, float w, float h) const;
     void canvas_image(const std::string& path, float x, float y, float w, float h,
                       engine::Color tint = {});
-    void canvas_text(const std::string& s, float x, float y, float w, float h, float size,
-                     engine::Color color, engine::Align align = engine::Align::center,
-                     float outline = 0);
+    void canvas_text(const std::string& s, const engine::Rect& r, float size, engine::Color color,
+                     engine::Align align, float outline, engine::Color outline_color);
 
     SDL_Renderer* sdl_;
     // Software drawing uses ready-made turned and tinted copies where it can.
