@@ -1,0 +1,103 @@
+// The window alone, with no game: what it makes of the devices' events.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/sdl/window.hpp"
+
+namespace fs = std::filesystem;
+using engine::InputEvent;
+using Kind = engine::InputEventKind;
+
+namespace {
+
+struct WindowEvents : ::testing::Test {
+    WindowEvents() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        dir = fs::temp_directory_path() / ("bf_window_test_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        window = std::make_unique<platform::Window>(
+            platform::WindowSetup{"test", dir, dir / "no-icon.png", dir / "window.json"}, log);
+    }
+    ~WindowEvents() override {
+        window.reset();
+        fs::remove_all(dir);
+    }
+    Uint32 id() const { return SDL_GetWindowID(window->sdl_window()); }
+    void key(SDL_Keycode k, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = id();
+        e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    // The default window is 450 x 800 over the 720 x 1280 canvas: 1.6 canvas units a point.
+    void finger(Uint32 type, SDL_FingerID which, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.windowID = id();
+        e.tfinger.fingerId = which;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+    void mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = id();
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    std::vector<InputEvent> polled() {
+        engine::EventQueue queue;
+        window->poll(queue);
+        return queue.take();
+    }
+
+    engine::Log log;
+    fs::path dir;
+    std::unique_ptr<platform::Window> window;
+};
+
+}  // namespace
+
+TEST_F(WindowEvents, KeysBecomeTheirActions) {
+    key(SDLK_ESCAPE);
+    key(SDLK_AC_BACK);
+    key(SDLK_m);
+    key(SDLK_F11);
+    key(SDLK_RETURN, KMOD_LALT);
+    key(SDLK_RETURN);  // Enter alone is no action
+    key(SDLK_a);
+    std::vector<InputEvent> want{
+        {Kind::back}, {Kind::back}, {Kind::mute}, {Kind::fullscreen}, {Kind::fullscreen}};
+    EXPECT_EQ(polled(), want);
+}
+
+TEST_F(WindowEvents, TheFirstFingerIsThePointerAndOthersAreIgnored) {
+    finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
+    finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f);
+    finger(SDL_FINGERMOTION, 2, 0.2f, 0.2f);
+    finger(SDL_FINGERMOTION, 1, 0.25f, 0.5f);
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 10);  // the mouse waits while a finger is down
+    finger(SDL_FINGERUP, 2, 0.2f, 0.2f);
+    finger(SDL_FINGERUP, 1, 0.25f, 0.75f);
+    // SDL's mouse copy of a touch is not a second pointer.
+    mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID);
+    mouse(SDL_MOUSEBUTTONDOWN, 45, 80);
+    std::vector<InputEvent> want{{Kind::pointer_down, {360, 640}},
+                                 {Kind::pointer_move, {180, 640}},
+                                 {Kind::pointer_move, {180, 960}},
+                                 {Kind::pointer_up, {180, 960}},
+                                 {Kind::pointer_down, {72, 128}}};
+    EXPECT_EQ(polled(), want);
+}
