@@ -2,12 +2,14 @@
 
 #include <array>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
 #include <variant>
 
 #include "services/log_text.hpp"
+#include "settings_built_in.hpp"
 
 namespace services {
 
@@ -98,30 +100,22 @@ const std::string* Settings::link(std::string_view key) const {
     return &(this->*std::get<std::string Settings::*>(f->member));
 }
 
-Settings Settings::load(const std::filesystem::path& file, const engine::Log& log) {
-    const std::string name = file.string();
-    auto problem = [&](const std::string& what) { log.write("settings: " + name + ": " + what); };
+namespace {
 
-    Settings s;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problem("cannot be read; using the built-in settings");
-        return s;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-
+// Applies a document's values over `s`; `problem` hears of each fault.
+void read_document(Settings& s, const std::string& text,
+                   const std::function<void(const std::string&)>& problem) {
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text.str());
+        doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {  // broken, or a number beyond a double
         problem(without_tag(e.what()) + "; using the built-in settings");
-        return s;
+        return;
     }
     if (!doc.is_object()) {
         problem("expected an object at the top, got " + std::string(doc.type_name()) +
                 "; using the built-in settings");
-        return s;
+        return;
     }
     for (const auto& [key, value] : doc.items()) {
         const std::string where = pointer_to(key);
@@ -133,6 +127,33 @@ Settings Settings::load(const std::filesystem::path& file, const engine::Log& lo
         if (std::string bad = apply(s, *field, value); !bad.empty())
             problem(where + ": " + bad + "; keeping the default");
     }
+}
+
+}  // namespace
+
+const Settings& Settings::built_in() {
+    static const Settings shipped = [] {
+        Settings s;
+        // The tests load the shipped file and hear of any fault in it.
+        read_document(s, kBuiltInSettings, [](const std::string&) {});
+        return s;
+    }();
+    return shipped;
+}
+
+Settings Settings::load(const std::filesystem::path& file, const engine::Log& log) {
+    const std::string name = file.string();
+    auto problem = [&](const std::string& what) { log.write("settings: " + name + ": " + what); };
+
+    Settings s = built_in();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        problem("cannot be read; using the built-in settings");
+        return s;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    read_document(s, text.str(), problem);
     return s;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the platform services need to know about the product: its name, the links it hands
-// out, and the identifiers of its ad units and leaderboard. They come from one data file
-// (scenes/settings.json); the values below are the ones shipped in that file, so a missing or
-// broken file still leaves a working game.
+// out, and the identifiers of its ad units and leaderboard. They come from one data file,
+// scenes/settings.json; the build keeps a copy of the shipped file as the built-in settings, so
+// a missing or broken file still leaves a working game.
 
 #include <filesystem>
 #include <string>
@@ -13,25 +13,27 @@
 namespace services {
 
 struct Settings {
-    std::string product_name = "Bouncefire";
-    std::string android_store_link =
-        "https://play.google.com/store/apps/details?id=com.bouncefire.game";
+    std::string product_name;
+    std::string android_store_link;
     // An empty link is not set: the buttons that would open it are hidden, and the share
     // message leaves it out.
     std::string ios_store_link;
     std::string maker_page_link;
     std::string more_games_link;
-    std::string banner_unit = "bouncefire-banner-main";
-    std::string interstitial_unit = "bouncefire-interstitial";
-    std::string rewarded_unit = "bouncefire-rewarded-continue";
-    std::string leaderboard_id = "bouncefire-best-score";
-    bool ad_fill = true;                // house ads fill their loads
-    bool games_services_online = true;  // sign-in can succeed
+    std::string banner_unit;
+    std::string interstitial_unit;
+    std::string rewarded_unit;
+    std::string leaderboard_id;
+    bool ad_fill = false;                // house ads fill their loads
+    bool games_services_online = false;  // sign-in can succeed
 
-    // Reads the file. Every problem writes one log line naming the file and the spot (a JSON
-    // pointer, or the line and column of a syntax error) and keeps the default for that
-    // value: a missing or unreadable file or broken JSON keeps all defaults, an unknown key or
-    // a value of the wrong type keeps the defaults of that key only.
+    // The shipped file's values, as the build copied them.
+    static const Settings& built_in();
+
+    // Reads the file over the built-in settings. Every problem writes one log line naming the
+    // file and the spot (a JSON pointer, or the line and column of a syntax error) and keeps
+    // the built-in value: a missing or unreadable file or broken JSON keeps them all, an
+    // unknown key or a value of the wrong type keeps that key's only.
     static Settings load(const std::filesystem::path& file, const engine::Log& log);
 
     // The link under a key of the file ("maker_page_link"), or null for a key that names no

@@ -125,7 +125,7 @@ TEST(Ads, FillOffRaisesFailedToLoadAndARetryLoadsOnceFillReturns) {
 }
 
 TEST(Ads, FillOffFromTheSettingsLeavesEveryKindUnloaded) {
-    services::Settings settings;
+    services::Settings settings = services::Settings::built_in();
     settings.ad_fill = false;
     World w(settings);
     auto& ads = w.services.ads();

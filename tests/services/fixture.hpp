@@ -18,7 +18,8 @@ struct World {
     engine::Calendar calendar;
     services::Services services;
 
-    explicit World(services::Settings settings = {}, sqlite3* db = nullptr)
+    explicit World(services::Settings settings = services::Settings::built_in(),
+                   sqlite3* db = nullptr)
         : services(std::move(settings), log, desktop, calendar, db) {
         calendar.set_today({2024, 5, 17});
     }

@@ -55,11 +55,11 @@ TEST(GamesServices, SignedInScoresAreKeptWithTheirDate) {
 TEST(GamesServices, ASignInIsRememberedAtTheNextLaunch) {
     auto db = open_memory_db();
     {
-        World first({}, db.get());
+        World first(services::Settings::built_in(), db.get());
         EXPECT_FALSE(first.services.games().is_signed_in());
         first.services.games().sign_in(nullptr);
     }
-    World again({}, db.get());
+    World again(services::Settings::built_in(), db.get());
     EXPECT_TRUE(again.services.games().is_signed_in());
     // Offline at a launch: signed out until the service is back.
     again.services.games().set_online(false);
@@ -85,7 +85,7 @@ TEST(GamesServices, OfflineSignInFailsAndGoingOfflineSignsOut) {
 }
 
 TEST(GamesServices, OfflineSettingMakesSignInFail) {
-    services::Settings settings;
+    services::Settings settings = services::Settings::built_in();
     settings.games_services_online = false;
     World w(settings);
     std::optional<bool> result;
@@ -119,13 +119,13 @@ TEST(GamesServices, TheLeaderboardPanelListsTheTopTenAndCloses) {
 
 TEST(GamesServices, ScoresLiveInTheGivenDatabase) {
     auto db = open_memory_db();
-    const std::string board = services::Settings{}.leaderboard_id;
+    const std::string board = services::Settings::built_in().leaderboard_id;
     {
-        World w({}, db.get());
+        World w(services::Settings::built_in(), db.get());
         w.services.games().sign_in(nullptr);
         w.services.games().submit_score(77, board, nullptr);
     }
-    World later({}, db.get());
+    World later(services::Settings::built_in(), db.get());
     EXPECT_EQ(later.services.games().top_scores(board, 10),
               (std::vector<LeaderboardRow>{{1, 77, "2024-05-17"}}));
 }

@@ -36,7 +36,7 @@ protected:
 TEST_F(SettingsFile, TheShippedFileHoldsTheBuiltInValues) {
     Settings s = Settings::load(fs::path(BF_DATA_DIR) / "scenes" / "settings.json", log);
     EXPECT_TRUE(captured.lines.empty()) << captured.lines.front();
-    EXPECT_EQ(s, Settings{});
+    EXPECT_EQ(s, Settings::built_in());
 }
 
 TEST_F(SettingsFile, ValuesComeFromTheFile) {
@@ -46,12 +46,12 @@ TEST_F(SettingsFile, ValuesComeFromTheFile) {
     EXPECT_EQ(s.banner_unit, "b-1");
     EXPECT_FALSE(s.ad_fill);
     EXPECT_FALSE(s.games_services_online);
-    EXPECT_EQ(s.interstitial_unit, Settings{}.interstitial_unit);
+    EXPECT_EQ(s.interstitial_unit, Settings::built_in().interstitial_unit);
 }
 
 TEST_F(SettingsFile, AMissingFileGivesOneLineAndTheDefaults) {
     fs::path missing = dir / "nowhere.json";
-    EXPECT_EQ(Settings::load(missing, log), Settings{});
+    EXPECT_EQ(Settings::load(missing, log), Settings::built_in());
     ASSERT_EQ(captured.lines.size(), 1u);
     EXPECT_EQ(captured.lines[0],
               "settings: " + missing.string() + ": cannot be read; using the built-in settings");
@@ -93,10 +93,10 @@ TEST_F(SettingsFile, EachProblemGivesOneLineNamingTheSpot) {
         Settings s = Settings::load(file, log);
         ASSERT_EQ(captured.lines.size(), 1u);
         EXPECT_EQ(captured.lines[0], "settings: " + file.string() + ": " + c.message);
-        EXPECT_EQ(s.banner_unit, c.banner_from_file ? "b-1" : Settings{}.banner_unit);
+        EXPECT_EQ(s.banner_unit, c.banner_from_file ? "b-1" : Settings::built_in().banner_unit);
         Settings rest = s;
-        rest.banner_unit = Settings{}.banner_unit;
-        EXPECT_EQ(rest, Settings{});
+        rest.banner_unit = Settings::built_in().banner_unit;
+        EXPECT_EQ(rest, Settings::built_in());
     }
 }
 

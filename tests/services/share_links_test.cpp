@@ -12,7 +12,7 @@ using services_test::World;
 namespace {
 
 TEST(ShareMessage, IsTheInvitationWithEitherSeparator) {
-    services::Settings s;
+    services::Settings s = services::Settings::built_in();
     s.ios_store_link = "https://apps.apple.com/app/bouncefire/id6450000001";
     EXPECT_EQ(services::share_message(s, services::kMenuSeparator),
               "Download Bouncefire now from google play store "
@@ -32,7 +32,7 @@ TEST(ShareMessage, TakesNameAndLinksFromTheSettingsAndLeavesOutAnUnsetLink) {
          {Case{"A", "I", "Download P now from google play store A or from app store  I"},
           Case{"A", "", "Download P now from google play store A"},
           Case{"", "I", "Download P now from app store  I"}, Case{"", "", "Download P now"}}) {
-        services::Settings s;
+        services::Settings s = services::Settings::built_in();
         s.product_name = "P";
         s.android_store_link = c.android;
         s.ios_store_link = c.ios;
