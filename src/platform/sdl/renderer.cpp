@@ -193,11 +193,10 @@ void Renderer::draw_ui(const engine::Scene& scene) {
     for (const GameObject* o : scene.ui_draw_order()) {
         auto* img = o->get<engine::UiImage>();
         auto* label = o->get<engine::Label>();
-        auto* slider = o->get<engine::Slider>();
         const GameObject* parent = o->parent();
         const engine::Slider* fill_of =
             parent && parent->child(0) == o ? parent->get<engine::Slider>() : nullptr;
-        if (!img && !label && !slider) continue;
+        if (!img && !label) continue;
 
         // Animators and pressed buttons on the widget or above it move and scale its rect.
         engine::Rect r = scene.rect_of(*o);
@@ -239,19 +238,6 @@ void Renderer::draw_ui(const engine::Scene& scene) {
                 fill(canvas_quad(r.x, r.y, r.w, r.h), tint);
             else
                 canvas_image(img->image.path, r.x, r.y, r.w, r.h, tint);
-        }
-        if (slider && o->child_count() == 0) {
-            SDL_RenderSetClipRect(sdl_, nullptr);
-            engine::Rect shown = intersect(clip, {r.x, r.y, r.w * slider->value(), r.h});
-            if (shown.w > 0) {
-                Quad sc = canvas_quad(shown.x, shown.y, shown.w, shown.h);
-                SDL_Rect sp{static_cast<int>(sc.center.x - sc.w / 2),
-                            static_cast<int>(sc.center.y - sc.h / 2),
-                            static_cast<int>(std::ceil(sc.w)), static_cast<int>(std::ceil(sc.h))};
-                SDL_IntersectRect(&sp, &canvas, &clipped);
-                SDL_RenderSetClipRect(sdl_, &clipped);
-                canvas_image("sprites/ui/bar_fill.svg", r.x, r.y, r.w, r.h, shade({}, dark));
-            }
         }
         if (label && k > 0 && !label->text.empty()) {
             FittedText fitted = texts_.fit(label->text, label->font_size, r.w / k, r.h / k);
