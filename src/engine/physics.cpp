@@ -6,6 +6,7 @@
 
 #include "engine/describe.hpp"
 #include "engine/object.hpp"
+#include "engine/physics_world.hpp"
 
 namespace engine {
 

@@ -1,9 +1,6 @@
 #pragma once
-// 2D bodies and colliders on Box2D. World units are Box2D metres.
-//
-// Box2D may not be changed while it steps, so the contact listener only records; the scene
-// dispatches the recorded contacts after the step. Bodies never sleep: a sleeping body moved
-// into a trigger would report nothing.
+// 2D bodies and colliders on Box2D. World units are Box2D metres. Box2D itself stays out of
+// this header (see physics_world.hpp): every component header includes this one.
 //
 // A projectile is a body the engine moves itself, outside Box2D: hundreds of bullets that
 // never meet each other would otherwise fill Box2D's broadphase and solver. Each step the
@@ -11,15 +8,15 @@
 // the same queue as Box2D's contacts. Its colliders are always triggers (a solid one senses
 // like a trigger), and a projectile never meets another projectile.
 
-#include <box2d/box2d.h>
-
-#include <memory>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/component.hpp"
 #include "engine/math.hpp"
 #include "engine/tag.hpp"
+
+class b2Body;
+class b2Fixture;
 
 namespace engine {
 
@@ -90,28 +87,6 @@ struct ContactEvent {
     ObjectId a, b;
     std::uint16_t slot_a = 0, slot_b = 0;
     bool begin = true;
-};
-
-class PhysicsWorld : public b2ContactListener {
-public:
-    PhysicsWorld();
-    b2World& world() { return *world_; }
-    void step(float dt);
-    std::vector<ContactEvent>& events() { return events_; }
-    // The fixtures that a shape placed at `xf` overlaps and that pair with `filter` both ways
-    // (as Box2D pairs fixtures), found through Box2D's broad-phase and appended to `out` in
-    // the order of the world's body list (newest body first, each body's newest fixture
-    // first): the order a walk over the bodies would give, whatever the tree's shape.
-    void overlapping(const b2Shape& shape, const b2Transform& xf, const b2Filter& filter,
-                     std::vector<b2Fixture*>& out) const;
-
-    void BeginContact(b2Contact* c) override { record(c, true); }
-    void EndContact(b2Contact* c) override { record(c, false); }
-
-private:
-    void record(b2Contact* c, bool begin);
-    std::unique_ptr<b2World> world_;
-    std::vector<ContactEvent> events_;
 };
 
 }  // namespace engine

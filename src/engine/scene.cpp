@@ -2,10 +2,16 @@
 
 #include "engine/engine.hpp"
 #include "engine/registry.hpp"
+#include "engine/scene_physics.hpp"
+#include "engine/scene_projectiles.hpp"
 
 namespace engine {
 
-Scene::Scene(Engine& engine, const Registry& registry) : engine_(engine), registry_(registry) {}
+Scene::Scene(Engine& engine, const Registry& registry)
+    : engine_(engine),
+      registry_(registry),
+      physics_(std::make_unique<PhysicsBridge>(objects_)),
+      projectiles_(std::make_unique<Projectiles>(objects_, *physics_)) {}
 
 Scene::~Scene() {
     routines_.clear();
@@ -80,26 +86,30 @@ void Scene::instantiate_scene(const Prefab& scene) {
 void Scene::clear() {
     routines_.clear();
     lifecycle_.clear();
-    projectiles_.clear();
+    projectiles_->clear();
     objects_.clear();
-    physics_.clear();
+    physics_->clear();
     pressed_button_ = {};
     dragging_scroll_ = {};
 }
 
 void Scene::attach_physics(GameObject& o) {
     if (o.body_ && o.body_->body_type == BodyType::projectile)
-        projectiles_.add(o);
+        projectiles_->add(o);
     else
-        physics_.attach(o);
+        physics_->attach(o);
 }
 
 // ---- moves and changes by game code ---------------------------------------------------
 
 void Scene::step_physics(float dt) {
-    projectiles_.sense();
-    physics_.step(dt);
-    projectiles_.fly(dt);
+    projectiles_->sense();
+    physics_->step(dt);
+    projectiles_->fly(dt);
+}
+
+void Scene::dispatch_contacts() {
+    physics_->dispatch_contacts();
 }
 
 void Scene::run_routines() {
@@ -107,16 +117,16 @@ void Scene::run_routines() {
 }
 
 void Scene::body_moved(GameObject& o) {
-    physics_.moved(o);
+    physics_->moved(o);
     for (ObjectId id : o.children_)
         if (GameObject* c = get(id)) body_moved(*c);
 }
 
 void Scene::scale_changed(GameObject& o) {
     if (o.native_body_)
-        physics_.rescaled(o);
+        physics_->rescaled(o);
     else
-        projectiles_.reshape(o);
+        projectiles_->reshape(o);
     for (ObjectId id : o.children_)
         if (GameObject* c = get(id)) scale_changed(*c);
 }
@@ -125,8 +135,8 @@ void Scene::active_changed(GameObject& o) {
     const GameObject* parent = o.parent();
     o.active_in_hierarchy_ = o.active_ && (!parent || parent->active_in_hierarchy_);
     bool active = o.active_in_hierarchy_;
-    physics_.set_enabled(o, active);
-    if (!active) projectiles_.end_touches_of(o);
+    physics_->set_enabled(o, active);
+    if (!active) projectiles_->end_touches_of(o);
     if (active) {
         lifecycle_.queue_starts(o);
         for (auto& c : o.components_)

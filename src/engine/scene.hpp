@@ -17,14 +17,14 @@
 #include "engine/prefab.hpp"
 #include "engine/scene_lifecycle.hpp"
 #include "engine/scene_objects.hpp"
-#include "engine/scene_physics.hpp"
-#include "engine/scene_projectiles.hpp"
 #include "engine/scene_routines.hpp"
 #include "engine/ui.hpp"
 
 namespace engine {
 
 class Engine;
+class PhysicsBridge;
+class Projectiles;
 class Registry;
 
 class Scene {
@@ -67,11 +67,10 @@ public:
 
     // The frame, step by step (the engine calls these in order).
     void flush_starts() { lifecycle_.flush_starts(); }
-    void dispatch_contacts() { physics_.dispatch_contacts(); }
+    void dispatch_contacts();
     void run_updates() { lifecycle_.run_updates(); }
     void run_routines();
     void end_frame() { lifecycle_.end_frame(); }
-    PhysicsWorld& physics() { return physics_.world(); }
     // One fixed step: projectiles sense where everything stands, as Box2D's contacts do at
     // the start of its step; then Box2D steps and the projectiles fly.
     void step_physics(float dt);
@@ -114,10 +113,11 @@ private:
     Engine& engine_;
     const Registry& registry_;
     ObjectTable objects_;
-    PhysicsBridge physics_{objects_};
-    Projectiles projectiles_{objects_, physics_};
+    // Held apart so that Box2D stays out of this header.
+    std::unique_ptr<PhysicsBridge> physics_;
+    std::unique_ptr<Projectiles> projectiles_;
     Routines routines_{*this, objects_};
-    Lifecycle lifecycle_{objects_, physics_, projectiles_, routines_};
+    Lifecycle lifecycle_{objects_, *physics_, *projectiles_, routines_};
 
     // Pointer interaction.
     ObjectId pressed_button_;

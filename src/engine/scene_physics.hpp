@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics.hpp"
+#include "engine/physics_world.hpp"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/physics.hpp"
+#include "engine/physics_world.hpp"
 
 namespace engine {
 

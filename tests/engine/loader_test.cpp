@@ -1,4 +1,5 @@
 // Broken scene files stop with one message naming the file, the place and what was expected.
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include "world.hpp"
