@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +41,115 @@ const OpInfo* TypeDescription::op(std::string_view name) const {
         if (o.name == name) return &o;
     return nullptr;
 }
+
+namespace codec_detail {
+
+template <class T>
+class Scalar final : public FieldCodec {
+public:
+    std::string expected() const override {
+        if constexpr (std::is_same_v<T, bool>)
+            return "true or false";
+        else if constexpr (std::is_integral_v<T>)
+            return "an integer";
+        else if constexpr (std::is_floating_point_v<T>)
+            return "a number";
+        else
+            return "a string";
+    }
+    void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override {
+        T& out = *static_cast<T*>(f);
+        if constexpr (std::is_same_v<T, bool>) {
+            if (!v.is_boolean()) ctx.fail(expected(), v);
+            out = v.get<bool>();
+        } else if constexpr (std::is_integral_v<T>) {
+            if (!v.is_number_integer()) ctx.fail(expected(), v);
+            auto n = v.get<std::int64_t>();
+            if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
+                ctx.fail("an integer in range", v);
+            out = static_cast<T>(n);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            out = float_at(v, expected(), ctx);
+        } else {
+            if (!v.is_string()) ctx.fail(expected(), v);
+            out = v.get<std::string>();
+        }
+    }
+    std::string text(const void* f) const override {
+        const T& v = *static_cast<const T*>(f);
+        if constexpr (std::is_same_v<T, bool>)
+            return v ? "true" : "false";
+        else if constexpr (std::is_integral_v<T>)
+            return std::to_string(v);
+        else if constexpr (std::is_floating_point_v<T>)
+            return shortest_text(static_cast<float>(v));
+        else
+            return v;
+    }
+    nlohmann::json value_json(const void* f) const override { return *static_cast<const T*>(f); }
+    bool parse(void* f, std::string_view t) const override {
+        T& out = *static_cast<T*>(f);
+        if constexpr (std::is_same_v<T, bool>) {
+            if (t != "true" && t != "false") return false;
+            out = t == "true";
+            return true;
+        } else if constexpr (std::is_arithmetic_v<T>) {
+            T v{};
+            auto [end, ec] = portable::from_chars(t.data(), t.data() + t.size(), v);
+            if (ec != std::errc() || end != t.data() + t.size()) return false;
+            if constexpr (std::is_floating_point_v<T>)
+                if (!std::isfinite(v)) return false;  // "inf" and "nan" read as numbers
+            out = v;
+            return true;
+        } else {
+            out = std::string(t);
+            return true;
+        }
+    }
+};
+
+template <class E>
+class EnumCodec final : public FieldCodec {
+public:
+    using Names = std::vector<std::pair<std::string, E>>;
+    explicit EnumCodec(Names names) : names_(std::move(names)) {}
+    std::string expected() const override {
+        std::string s = "one of";
+        for (auto& [n, e] : names_)
+            s += " \"" + n + "\"";
+        return s;
+    }
+    void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override {
+        if (v.is_string())
+            for (auto& [n, e] : names_)
+                if (v.get<std::string>() == n) {
+                    *static_cast<E*>(f) = e;
+                    return;
+                }
+        ctx.fail(expected(), v);
+    }
+    std::string text(const void* f) const override {
+        for (auto& [n, e] : names_)
+            if (*static_cast<const E*>(f) == e) return n;
+        return "?";
+    }
+    nlohmann::json value_json(const void* f) const override { return text(f); }
+
+private:
+    Names names_;
+};
+
+}  // namespace codec_detail
+
+template <class T>
+const FieldCodec& scalar_codec() {
+    static const codec_detail::Scalar<T> c;
+    return c;
+}
+template const FieldCodec& scalar_codec<int>();
+template const FieldCodec& scalar_codec<float>();
+template const FieldCodec& scalar_codec<bool>();
+template const FieldCodec& scalar_codec<std::string>();
 
 const FieldCodec& body_type_codec() {
     static const codec_detail::EnumCodec<BodyType> c({{"dynamic", BodyType::dynamic},
@@ -366,6 +477,38 @@ void BindingCodec::remap(void* f, const Remap& r) const {
     if (b->target.in_template()) b->target.aim(r.scene, (*r.nodes)[b->target.node()]);
     if (auto* ref = std::get_if<Ref<GameObject>>(&b->arg); ref && ref->in_template())
         ref->aim(r.scene, (*r.nodes)[ref->node()]);
+}
+
+nlohmann::json ImageCodec::value_json(const void* f) const {
+    return text(f);
+}
+
+nlohmann::json SoundCodec::value_json(const void* f) const {
+    return text(f);
+}
+
+nlohmann::json ChoiceCodec::value_json(const void* f) const {
+    return *static_cast<const std::string*>(f);
+}
+
+nlohmann::json LayersCodec::value_json(const void* f) const {
+    return *static_cast<const int*>(f);
+}
+
+const std::string* optional_text_at(const nlohmann::json& v, const std::string& expected,
+                                    LoadContext& ctx) {
+    if (v.is_null()) return nullptr;
+    if (!v.is_string()) ctx.fail(expected, v);
+    return &v.get_ref<const std::string&>();
+}
+
+std::size_t list_size_at(const nlohmann::json& v, const std::string& expected, LoadContext& ctx) {
+    if (!v.is_array()) ctx.fail(expected, v);
+    return v.size();
+}
+
+const nlohmann::json& element_at(const nlohmann::json& list, std::size_t i) {
+    return list[i];
 }
 
 }  // namespace codec_detail

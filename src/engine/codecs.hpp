@@ -1,9 +1,10 @@
 #pragma once
 // Field codecs for every type a component or record may describe. Included by describe.hpp.
+// Only the declarations of the JSON library reach here: every component's source includes this,
+// so whatever reads a JSON value lives in codecs.cpp.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -44,69 +45,13 @@ const TypeDescription& description_of() {
 
 namespace codec_detail {
 
-template <class T>
-class Scalar final : public FieldCodec {
-public:
-    std::string expected() const override {
-        if constexpr (std::is_same_v<T, bool>)
-            return "true or false";
-        else if constexpr (std::is_integral_v<T>)
-            return "an integer";
-        else if constexpr (std::is_floating_point_v<T>)
-            return "a number";
-        else
-            return "a string";
-    }
-    void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override {
-        T& out = *static_cast<T*>(f);
-        if constexpr (std::is_same_v<T, bool>) {
-            if (!v.is_boolean()) ctx.fail(expected(), v);
-            out = v.get<bool>();
-        } else if constexpr (std::is_integral_v<T>) {
-            if (!v.is_number_integer()) ctx.fail(expected(), v);
-            auto n = v.get<std::int64_t>();
-            if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
-                ctx.fail("an integer in range", v);
-            out = static_cast<T>(n);
-        } else if constexpr (std::is_floating_point_v<T>) {
-            out = float_at(v, expected(), ctx);
-        } else {
-            if (!v.is_string()) ctx.fail(expected(), v);
-            out = v.get<std::string>();
-        }
-    }
-    std::string text(const void* f) const override {
-        const T& v = *static_cast<const T*>(f);
-        if constexpr (std::is_same_v<T, bool>)
-            return v ? "true" : "false";
-        else if constexpr (std::is_integral_v<T>)
-            return std::to_string(v);
-        else if constexpr (std::is_floating_point_v<T>)
-            return shortest_text(static_cast<float>(v));
-        else
-            return v;
-    }
-    nlohmann::json value_json(const void* f) const override { return *static_cast<const T*>(f); }
-    bool parse(void* f, std::string_view t) const override {
-        T& out = *static_cast<T*>(f);
-        if constexpr (std::is_same_v<T, bool>) {
-            if (t != "true" && t != "false") return false;
-            out = t == "true";
-            return true;
-        } else if constexpr (std::is_arithmetic_v<T>) {
-            T v{};
-            auto [end, ec] = portable::from_chars(t.data(), t.data() + t.size(), v);
-            if (ec != std::errc() || end != t.data() + t.size()) return false;
-            if constexpr (std::is_floating_point_v<T>)
-                if (!std::isfinite(v)) return false;  // "inf" and "nan" read as numbers
-            out = v;
-            return true;
-        } else {
-            out = std::string(t);
-            return true;
-        }
-    }
-};
+// What the templates below read from a JSON value. A text that may be left out: null gives
+// none; anything but a text fails the load.
+const std::string* optional_text_at(const nlohmann::json& v, const std::string& expected,
+                                    LoadContext& ctx);
+// A list's length; anything but a list fails the load.
+std::size_t list_size_at(const nlohmann::json& v, const std::string& expected, LoadContext& ctx);
+const nlohmann::json& element_at(const nlohmann::json& list, std::size_t i);
 
 class Vec2Codec final : public FieldCodec {
 public:
@@ -131,7 +76,7 @@ public:
     std::string expected() const override { return "an image path under assets/"; }
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override;
     std::string text(const void* f) const override { return static_cast<const Image*>(f)->path; }
-    nlohmann::json value_json(const void* f) const override { return text(f); }
+    nlohmann::json value_json(const void* f) const override;
 };
 
 class SoundCodec final : public FieldCodec {
@@ -139,7 +84,7 @@ public:
     std::string expected() const override { return "a sound path under assets/"; }
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override;
     std::string text(const void* f) const override { return static_cast<const Sound*>(f)->path; }
-    nlohmann::json value_json(const void* f) const override { return text(f); }
+    nlohmann::json value_json(const void* f) const override;
 };
 
 class TemplateCodec final : public FieldCodec {
@@ -171,9 +116,7 @@ public:
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override;
     std::string text(const void* f) const override { return *static_cast<const std::string*>(f); }
     bool parse(void* f, std::string_view t) const override;
-    nlohmann::json value_json(const void* f) const override {
-        return *static_cast<const std::string*>(f);
-    }
+    nlohmann::json value_json(const void* f) const override;
 
 private:
     std::vector<std::string> names_;
@@ -188,38 +131,7 @@ public:
     std::string text(const void* f) const override {
         return std::to_string(*static_cast<const int*>(f));
     }
-    nlohmann::json value_json(const void* f) const override { return *static_cast<const int*>(f); }
-};
-
-template <class E>
-class EnumCodec final : public FieldCodec {
-public:
-    using Names = std::vector<std::pair<std::string, E>>;
-    explicit EnumCodec(Names names) : names_(std::move(names)) {}
-    std::string expected() const override {
-        std::string s = "one of";
-        for (auto& [n, e] : names_)
-            s += " \"" + n + "\"";
-        return s;
-    }
-    void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override {
-        if (v.is_string())
-            for (auto& [n, e] : names_)
-                if (v.get<std::string>() == n) {
-                    *static_cast<E*>(f) = e;
-                    return;
-                }
-        ctx.fail(expected(), v);
-    }
-    std::string text(const void* f) const override {
-        for (auto& [n, e] : names_)
-            if (*static_cast<const E*>(f) == e) return n;
-        return "?";
-    }
-    nlohmann::json value_json(const void* f) const override { return text(f); }
-
-private:
-    Names names_;
+    nlohmann::json value_json(const void* f) const override;
 };
 
 template <class T>
@@ -227,26 +139,25 @@ class RefCodec final : public FieldCodec {
 public:
     std::string expected() const override { return "an object path"; }
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override {
-        if (v.is_null()) return;
-        if (!v.is_string()) ctx.fail(expected(), v);
+        const std::string* path = optional_text_at(v, expected(), ctx);
+        if (!path) return;
         auto* ref = static_cast<Ref<T>*>(f);
         const Prefab* prefab = &ctx.prefab();
-        ctx.defer_object(
-            v.get<std::string>(), [ref, prefab](std::uint32_t node) -> std::optional<std::string> {
-                if constexpr (std::is_same_v<T, GameObject>) {
-                    (void)prefab;  // only a component's reference looks into the prefab
-                    *ref = Ref<T>::template_node(node, 0);
-                    return std::nullopt;
-                } else {
-                    auto& comps = prefab->nodes[node].components;
-                    for (std::size_t s = 0; s < comps.size(); ++s)
-                        if (dynamic_cast<T*>(comps[s].get())) {
-                            *ref = Ref<T>::template_node(node, static_cast<std::uint16_t>(s));
-                            return std::nullopt;
-                        }
-                    return "the object has no component of the expected kind";
-                }
-            });
+        ctx.defer_object(*path, [ref, prefab](std::uint32_t node) -> std::optional<std::string> {
+            if constexpr (std::is_same_v<T, GameObject>) {
+                (void)prefab;  // only a component's reference looks into the prefab
+                *ref = Ref<T>::template_node(node, 0);
+                return std::nullopt;
+            } else {
+                auto& comps = prefab->nodes[node].components;
+                for (std::size_t s = 0; s < comps.size(); ++s)
+                    if (dynamic_cast<T*>(comps[s].get())) {
+                        *ref = Ref<T>::template_node(node, static_cast<std::uint16_t>(s));
+                        return std::nullopt;
+                    }
+                return "the object has no component of the expected kind";
+            }
+        });
     }
     std::string text(const void* f) const override {
         const auto& ref = *static_cast<const Ref<T>*>(f);
@@ -270,13 +181,13 @@ class VectorCodec final : public FieldCodec {
 public:
     std::string expected() const override { return "a list of " + codec_for<E>().expected(); }
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override {
-        if (!v.is_array()) ctx.fail(expected(), v);
+        const std::size_t n = list_size_at(v, expected(), ctx);
         auto& out = *static_cast<std::vector<E>*>(f);
         out.clear();
-        out.resize(v.size());
-        for (std::size_t i = 0; i < v.size(); ++i) {
+        out.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
             PathScope at(ctx, std::to_string(i));
-            codec_for<E>().load(&out[i], v[i], ctx);
+            codec_for<E>().load(&out[i], element_at(v, i), ctx);
         }
     }
     std::string text(const void* f) const override {
@@ -330,6 +241,9 @@ public:
 
 }  // namespace codec_detail
 
+// Numbers, flags and text.
+template <class T>
+const FieldCodec& scalar_codec();
 const FieldCodec& body_type_codec();
 const FieldCodec& shape_codec();
 const FieldCodec& align_codec();
@@ -338,8 +252,7 @@ template <class T>
 const FieldCodec& codec_for() {
     if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, bool> ||
                   std::is_same_v<T, std::string>) {
-        static const codec_detail::Scalar<T> c;
-        return c;
+        return scalar_codec<T>();
     } else if constexpr (std::is_same_v<T, Vec2>) {
         static const codec_detail::Vec2Codec c;
         return c;
