@@ -22,7 +22,8 @@ Rect anchored(const RectTransform& rt, const Rect& p) {
     return {px - w * rt.pivot.x, py - h * rt.pivot.y, w, h};
 }
 
-Rect laid_out(const LayoutGroup& g, const Rect& p, int index) {
+// `count` is the number of active children, which a centred run needs to know its length.
+Rect laid_out(const LayoutGroup& g, const Rect& p, int index, int count) {
     float cw = g.cell.x > 0 ? g.cell.x : p.w - 2 * g.padding;
     float ch = g.cell.y > 0 ? g.cell.y : p.h - 2 * g.padding;
     int col = 0, row = index;
@@ -34,14 +35,19 @@ Rect laid_out(const LayoutGroup& g, const Rect& p, int index) {
         col = index % cols;
         row = index / cols;
     }
-    // Grid cells are centred across the group's width.
-    float x0 = p.x + g.padding;
+    // Grid cells are centred across the group's width; a centred row or column sits in the
+    // middle of the group however many of its children are hidden.
+    float x0 = p.x + g.padding, y0 = p.y + g.padding;
+    auto span = [&](int n, float cell) { return n * cell + (n - 1) * g.spacing; };
     if (g.direction == "grid") {
-        int cols = std::max(1, g.columns);
-        float span = cols * cw + (cols - 1) * g.spacing;
-        x0 = p.x + (p.w - span) / 2;
+        x0 = p.x + (p.w - span(std::max(1, g.columns), cw)) / 2;
+    } else if (g.centred && count > 0) {
+        if (g.direction == "horizontal")
+            x0 = p.x + (p.w - span(count, cw)) / 2;
+        else
+            y0 = p.y + (p.h - span(count, ch)) / 2;
     }
-    return {x0 + col * (cw + g.spacing), p.y + g.padding + row * (ch + g.spacing), cw, ch};
+    return {x0 + col * (cw + g.spacing), y0 + row * (ch + g.spacing), cw, ch};
 }
 }  // namespace
 
@@ -53,13 +59,13 @@ Rect Scene::rect_of(const GameObject& o) const {
     Rect r = anchored(*rt, p);
     if (parent) {
         if (auto* g = parent->get<LayoutGroup>()) {
-            int index = 0;
+            int index = 0, count = 0;
             for (std::size_t i = 0; i < parent->child_count(); ++i) {
                 GameObject* c = parent->child(i);
-                if (c == &o) break;
-                if (c && c->active_self() && !c->destroyed()) ++index;
+                if (c == &o) index = count;
+                if (c && c->active_self() && !c->destroyed()) ++count;
             }
-            r = laid_out(*g, p, index);
+            r = laid_out(*g, p, index, count);
         }
         if (auto* sv = parent->get<ScrollView>(); sv && parent->child(0) == &o) {
             if (sv->vertical)

@@ -65,7 +65,8 @@ void LayoutGroup::describe(Describe<LayoutGroup>& d) {
         .field("cell", &LayoutGroup::cell)
         .field("spacing", &LayoutGroup::spacing)
         .field("padding", &LayoutGroup::padding)
-        .field("columns", &LayoutGroup::columns);
+        .field("columns", &LayoutGroup::columns)
+        .field("centred", &LayoutGroup::centred);
 }
 
 void ScrollView::describe(Describe<ScrollView>& d) {

@@ -93,7 +93,8 @@ public:
     Vec2 cell{200, 200};
     float spacing = 10;
     float padding = 0;
-    int columns = 1;  // grid
+    int columns = 1;       // grid
+    bool centred = false;  // a row or column in the middle of the group, not at its start
     static void describe(Describe<LayoutGroup>& d);
 };
 

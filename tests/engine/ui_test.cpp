@@ -109,6 +109,27 @@ TEST(Ui, DraggingAScrollViewMovesItsContentWithinBounds) {
     EXPECT_EQ(w.scene().rect_of(w.named("row2")).y, list.y);
 }
 
+TEST(Ui, ACentredColumnStaysInTheMiddleOfItsGroupAsChildrenHide) {
+    World w;
+    w.start(R"({"objects": [{"name": "canvas", "components": [{"type": "canvas"}], "children": [
+      {"name": "column", "components": [{"type": "rect", "size": [200, 500]},
+        {"type": "layout", "cell": [200, 100], "spacing": 20, "centred": true}],
+       "children": [
+        {"name": "a", "components": [{"type": "rect"}]},
+        {"name": "b", "components": [{"type": "rect"}]},
+        {"name": "c", "components": [{"type": "rect"}]}]}]}]})");
+    w.frames(1);
+    auto top = [&](const char* name) { return w.scene().rect_of(w.named(name)).y; };
+    const float group = w.scene().rect_of(w.named("column")).y;
+    // Three rows of 100 with two gaps of 20 leave 160 of the 500 to share above and below.
+    EXPECT_EQ(top("a") - group, 80);
+    EXPECT_EQ(top("c") - group, 80 + 240);
+    w.named("b").set_active(false);
+    // Two rows: 220 tall, 140 above; the third row moves up into the hidden one's place.
+    EXPECT_EQ(top("a") - group, 140);
+    EXPECT_EQ(top("c") - group, 140 + 120);
+}
+
 TEST(Camera, MapsCanvasPointsToWorldAndBack) {
     World w;
     w.start(R"({"objects": [{"name": "cam", "position": [0, 1],
