@@ -1,12 +1,13 @@
-// Render time of a busy level frame at 720 x 1280: 600 bullets, 12 numbered balls, 40 coins
-// and the HUD, drawn by the software renderer into memory and, where a display is there, by
-// the default renderer into a window and by the one the game picks for its window, when that
-// is another. Prints the 50th and 99th percentile and the worst
-// frame over a few hundred frames.
+// Render time of a busy level frame at 720 x 1280: 600 bullets (an ordinary heavy moment), then
+// 3,000 (a storm of fire, where drawing them one by one was too slow), with 12 numbered balls, 40
+// coins and the HUD, drawn by the software renderer into memory and, where a display is there, by
+// the default renderer into a window and by the one the game picks for its window, when that is
+// another. Prints the 50th and 99th percentile and the worst frame over a few hundred frames.
 //
 //   render_bench [FRAMES] [--png FILE]   (run under xvfb-run for the window renderer)
 //
-// --png writes the last software frame, for comparing what is drawn before and after a change.
+// --png writes the last software frame of the 600-bullet case, for comparing what is drawn
+// before and after a change.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int kRenderScene = 1;  // the test data's busy scene
 
-void populate(app::Game& game) {
+void populate(app::Game& game, int bullets) {
     engine::Engine& eng = game.engine();
     eng.load_scene(kRenderScene);
     engine::Scene& scene = eng.scene();
@@ -37,7 +38,7 @@ void populate(app::Game& game) {
     auto bullet = game.library().find_template("bullet");
     auto ball = game.library().find_template("ball");
     auto coin = game.library().find_template("coin");
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < bullets; ++i) {
         // Most bullets fly straight up; a fan's side bullets lean.
         float lean = i % 5 == 0 ? rnd.range(-30.0f, 30.0f) : 0.0f;
         scene.instantiate(bullet, {rnd.range(-2.6f, 2.6f), rnd.range(-3.0f, 4.8f)},
@@ -75,18 +76,14 @@ std::vector<double> time_frames(int frames, const std::function<void()>& draw) {
     return ms;
 }
 
-// Frames drawn into a window's renderer; the window renderer the game would pick is timed only
-// when it is not the default one already timed.
-void window_frames(SDL_Renderer* r, int frames, const char* what, app::Game& game,
+// Frames drawn into a window's renderer.
+void window_frames(SDL_Renderer* r, int frames, const std::string& what, app::Game& game,
                    const std::filesystem::path& assets) {
-    static std::string timed;
     SDL_RendererInfo info;
     SDL_GetRendererInfo(r, &info);
-    if (timed == info.name) return;
-    timed = info.name;
     platform::Renderer renderer(r, assets, game.log());
     auto box = platform::Letterbox::fit(720, 1280);
-    std::string name = std::string(what) + " (" + info.name + "), 720x1280";
+    std::string name = what + " (" + info.name + "), 720x1280";
     report(name.c_str(), time_frames(frames, [&] {
                renderer.draw(game.engine().scene(), app::overlay_sketch(game.services().overlay()),
                              box);
@@ -115,31 +112,38 @@ int main(int argc, char** argv) {
     options.data = BF_RENDER_DATA;
     options.log = "/dev/null";
     app::Game game(options);
-    populate(game);
-    const auto& scene = game.engine().scene();
-    const engine::Sketch overlay = app::overlay_sketch(game.services().overlay());
     auto assets = std::filesystem::path(BF_RENDER_DATA) / "assets";
-    {
-        platform::Offscreen picture(assets, game.log());
-        report("software, 720x1280", time_frames(frames, [&] { picture.draw(scene, overlay); }));
-        if (png) picture.save_png(png);
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!video) std::printf("default renderer: no display (%s)\n", SDL_GetError());
+    for (int bullets : {600, 3000}) {
+        populate(game, bullets);
+        const engine::Sketch overlay = app::overlay_sketch(game.services().overlay());
+        const std::string tag = std::to_string(bullets) + " bullets, ";
+        {
+            platform::Offscreen picture(assets, game.log());
+            report((tag + "software, 720x1280").c_str(),
+                   time_frames(frames, [&] { picture.draw(game.engine().scene(), overlay); }));
+            if (png && bullets == 600) picture.save_png(png);
+        }
+        if (!video) continue;
         // SDL's default renderer, then the one the game picks for its window where that differs.
+        std::string timed;
         for (bool game_pick : {false, true}) {
             SDL_Window* w = SDL_CreateWindow("bench", 0, 0, 720, 1280, SDL_WINDOW_HIDDEN);
             SDL_Renderer* r = !w          ? nullptr
                               : game_pick ? platform::create_renderer(w)
                                           : SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
-            if (r)
-                window_frames(r, frames, game_pick ? "game's window" : "default", game, assets);
-            else if (!game_pick)
+            SDL_RendererInfo info;
+            if (r && SDL_GetRendererInfo(r, &info) == 0 && timed != info.name) {
+                timed = info.name;
+                window_frames(r, frames, tag + (game_pick ? "game's window" : "default"), game,
+                              assets);
+            } else if (!r && !game_pick) {
                 std::printf("default renderer: none (%s)\n", SDL_GetError());
+            }
             if (r) SDL_DestroyRenderer(r);
             if (w) SDL_DestroyWindow(w);
         }
-    } else {
-        std::printf("default renderer: no display (%s)\n", SDL_GetError());
     }
     TTF_Quit();
     SDL_Quit();

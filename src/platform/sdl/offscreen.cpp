@@ -15,7 +15,7 @@ Offscreen::Offscreen(const std::filesystem::path& assets, const engine::Log& log
         throw std::runtime_error(std::string("cannot make an offscreen picture: ") +
                                  SDL_GetError());
     }
-    renderer_ = std::make_unique<Renderer>(sdl_, assets, log);
+    renderer_ = std::make_unique<Renderer>(sdl_, assets, log, surface_);
 }
 
 Offscreen::~Offscreen() {

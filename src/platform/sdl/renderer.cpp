@@ -63,8 +63,9 @@ engine::Rect intersect(const engine::Rect& a, const engine::Rect& b) {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, const std::filesystem::path& assets,
-                   const engine::Log& log)
+                   const engine::Log& log, SDL_Surface* picture)
     : sdl_(renderer),
+      picture_(picture),
       variants_(renderer),
       images_(renderer, assets, log, variants_),
       texts_(renderer, log, variants_) {
@@ -91,6 +92,14 @@ void Renderer::draw(const engine::Scene& scene, const engine::Sketch& sketch,
     SDL_RenderClear(sdl_);
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(sdl_, &out_w, &out_h);
+    // Only the field's sprites are blitted: they repeat by the hundred, while a panel is drawn
+    // once and keeps the renderer's own blend, to the last bit.
+    canvas_ = nullptr;
+    if (software_ && !SDL_GetRenderTarget(sdl_)) {
+        SDL_Window* window = SDL_RenderGetWindow(sdl_);
+        canvas_ = picture_ ? picture_ : window ? SDL_GetWindowSurface(window) : nullptr;
+        if (canvas_ && (canvas_->w != out_w || canvas_->h != out_h)) canvas_ = nullptr;
+    }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     const float right = box.x + box.width(), bottom = box.y + box.height();
@@ -107,6 +116,7 @@ void Renderer::draw(const engine::Scene& scene, const engine::Sketch& sketch,
                     static_cast<int>(std::lround(box.height()))};
     SDL_RenderSetClipRect(sdl_, &canvas);
     draw_world(scene);
+    canvas_ = nullptr;
     draw_ui(scene);
     SDL_RenderSetClipRect(sdl_, &canvas);
     draw_sketch(sketch);
@@ -347,7 +357,8 @@ void Renderer::texture(SDL_Texture* t, const Quad& q, Color tint) {
                 SDL_Rect dst{static_cast<int>(std::lround(q.center.x - static_cast<float>(w) / 2)),
                              static_cast<int>(std::lround(q.center.y - static_cast<float>(h) / 2)),
                              w, h};
-                SDL_RenderCopy(sdl_, v, nullptr, &dst);
+                if (!blit(v, static_cast<float>(dst.x), static_cast<float>(dst.y)))
+                    SDL_RenderCopy(sdl_, v, nullptr, &dst);
                 return;
             }
             t = v;
@@ -357,19 +368,22 @@ void Renderer::texture(SDL_Texture* t, const Quad& q, Color tint) {
     if (plain) {
         // The plain copy is the fast path of every renderer, the software one above all, and
         // fastest when nothing is scaled: a size within the raster's bucket takes its size.
-        SDL_SetTextureColorMod(t, byte(tint.r), byte(tint.g), byte(tint.b));
-        SDL_SetTextureAlphaMod(t, byte(tint.a));
         int tw = 0, th = 0;
         SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
         float w = q.w, h = q.h;
         auto close = [](float drawn, int raster) {
             return std::fabs(drawn - static_cast<float>(raster)) <= std::max(1.0f, drawn * 0.035f);
         };
-        if (close(w, tw) && close(h, th)) {
+        const bool own_size = close(w, tw) && close(h, th);
+        if (own_size) {
             w = static_cast<float>(tw);
             h = static_cast<float>(th);
         }
         SDL_FRect dst{std::round(q.center.x - w / 2), std::round(q.center.y - h / 2), w, h};
+        const SDL_Color c{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
+        if (own_size && c == SDL_Color{255, 255, 255, 255} && blit(t, dst.x, dst.y)) return;
+        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t, c.a);
         SDL_RenderCopyF(sdl_, t, nullptr, &dst);
         return;
     }
@@ -401,6 +415,22 @@ void Renderer::texture(SDL_Texture* t, const Quad& q, Color tint) {
     }
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(sdl_, t, v, 4, kIndices, 6);
+}
+
+bool Renderer::blit(SDL_Texture* t, float x, float y) {
+    if (!canvas_) return false;
+    SDL_Surface* stamp = variants_.stamp(t);
+    if (!stamp) return false;
+    // What the renderer has queued lands first; the picture keeps the renderer's clip.
+    SDL_RenderFlush(sdl_);
+    SDL_Rect keep, clip;
+    SDL_GetClipRect(canvas_, &keep);
+    SDL_RenderGetClipRect(sdl_, &clip);
+    SDL_SetClipRect(canvas_, SDL_RenderIsClipEnabled(sdl_) ? &clip : nullptr);
+    SDL_Rect dst{static_cast<int>(x), static_cast<int>(y), stamp->w, stamp->h};
+    SDL_BlitSurface(stamp, nullptr, canvas_, &dst);
+    SDL_SetClipRect(canvas_, &keep);
+    return true;
 }
 
 void Renderer::text(const std::string& s, Vec2 anchor, engine::Align align, float px, Color color,

@@ -18,7 +18,10 @@ namespace platform {
 
 class Renderer {
 public:
-    Renderer(SDL_Renderer* renderer, const std::filesystem::path& assets, const engine::Log& log);
+    // `picture` is the surface a software renderer made for a surface draws into (a window's
+    // software renderer draws into the window's surface, found by itself).
+    Renderer(SDL_Renderer* renderer, const std::filesystem::path& assets, const engine::Log& log,
+             SDL_Surface* picture = nullptr);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -40,6 +43,9 @@ private:
     void image(const std::string& path, const Quad& q, engine::Color tint);
     void fill(const Quad& q, engine::Color tint);
     void texture(SDL_Texture* t, const Quad& q, engine::Color tint);
+    // Blits an untinted texture at its own size straight into the software renderer's
+    // picture, or answers false where the renderer has to draw it.
+    bool blit(SDL_Texture* t, float x, float y);
     void text(const std::string& s, engine::Vec2 anchor, engine::Align align, float px,
               engine::Color color, float outline_px, engine::Color outline);
     // Canvas rects of the sketch and UI, in output pixels.
@@ -52,6 +58,10 @@ private:
     SDL_Renderer* sdl_;
     // Software drawing uses ready-made turned and tinted copies where it can.
     bool software_ = false;
+    SDL_Surface* picture_;
+    // The software renderer's picture while the field is drawn; null where sprites cannot be
+    // blitted.
+    SDL_Surface* canvas_ = nullptr;
     Variants variants_;
     ImageCache images_;
     TextCache texts_;

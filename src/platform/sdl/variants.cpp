@@ -60,6 +60,60 @@ Variants::Variants(SDL_Renderer* renderer) : renderer_(renderer) {}
 Variants::~Variants() {
     for (auto& [key, e] : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [texture, s] : stamps_)
+        SDL_FreeSurface(s.surface);
+}
+
+SDL_Surface* Variants::stamp(SDL_Texture* texture) {
+    auto [it, fresh] = stamps_.try_emplace(texture);
+    Stamp& s = it->second;
+    s.used = frame_;
+    if (fresh) {
+        s.first = frame_;
+        return nullptr;
+    }
+    if (!s.surface && s.first != frame_) {
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_GetTextureBlendMode(texture, &blend);
+        if (blend != SDL_BLENDMODE_BLEND) return nullptr;
+        s.surface = lift(texture);
+    }
+    return s.surface;
+}
+
+// The texture's pixels, read back through a render target copy of it.
+SDL_Surface* Variants::lift(SDL_Texture* texture) {
+    int w = 0, h = 0, access = 0;
+    SDL_QueryTexture(texture, nullptr, &access, &w, &h);
+    SDL_Texture* copy = access == SDL_TEXTUREACCESS_TARGET ? texture : bake(texture, Look{});
+    if (!copy) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, copy);
+    if (s && SDL_RenderReadPixels(renderer_, nullptr, s->format->format, s->pixels, s->pitch)) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    if (copy != texture) SDL_DestroyTexture(copy);
+    if (s) {
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceRLE(s, 1);
+    }
+    return s;
+}
+
+void Variants::drop_stamp(SDL_Texture* texture) {
+    if (auto it = stamps_.find(texture); it != stamps_.end()) {
+        SDL_FreeSurface(it->second.surface);
+        stamps_.erase(it);
+    }
+}
+
+void Variants::drop(SDL_Texture* copy) {
+    if (!copy) return;
+    drop_stamp(copy);
+    SDL_DestroyTexture(copy);
 }
 
 SDL_Texture* Variants::get(SDL_Texture* source, const Look& look) {
@@ -136,9 +190,10 @@ SDL_Texture* Variants::bake(SDL_Texture* source, const Look& look) {
 }
 
 void Variants::forget(SDL_Texture* source) {
+    drop_stamp(source);
     std::erase_if(entries_, [&](auto& kv) {
         if (kv.first.source != source) return false;
-        if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+        drop(kv.second.texture);
         return true;
     });
 }
@@ -148,7 +203,12 @@ void Variants::end_frame() {
     if (frame_ % kKeepFrames != 0) return;
     std::erase_if(entries_, [&](auto& kv) {
         if (frame_ - kv.second.used <= kKeepFrames) return false;
-        if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+        drop(kv.second.texture);
+        return true;
+    });
+    std::erase_if(stamps_, [&](auto& kv) {
+        if (frame_ - kv.second.used <= kKeepFrames) return false;
+        SDL_FreeSurface(kv.second.surface);
         return true;
     });
 }

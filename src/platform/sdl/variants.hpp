@@ -41,6 +41,12 @@ public:
     // The copy of `source` drawn with `look`, sized to hold the turned quad (centred in it), or
     // null when the caller should draw the source itself this time.
     SDL_Texture* get(SDL_Texture* source, const Look& look);
+    // `texture`'s pixels as a surface that blits straight into a software renderer's own
+    // picture, run-length coded so that its clear pixels cost nothing and its solid runs are
+    // plain copies: the field's thousands of small sprites, blended pixel by pixel through the
+    // renderer, take most of a software frame. Null for an opaque texture (its copy is plain
+    // already) and until the texture is drawn on a second frame.
+    SDL_Surface* stamp(SDL_Texture* texture);
     // Called before `source` is destroyed.
     void forget(SDL_Texture* source);
     void end_frame();
@@ -58,10 +64,19 @@ private:
         SDL_Texture* texture = nullptr;  // null until the look repeats
         unsigned long first = 0, used = 0;
     };
+    struct Stamp {
+        SDL_Surface* surface = nullptr;  // null until the texture is drawn on a later frame
+        unsigned long first = 0, used = 0;
+    };
     SDL_Texture* bake(SDL_Texture* source, const Look& look);
+    SDL_Surface* lift(SDL_Texture* texture);
+    // Frees a copy and the stamp made of it.
+    void drop(SDL_Texture* copy);
+    void drop_stamp(SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
     std::unordered_map<Key, Entry, Hash> entries_;
+    std::unordered_map<SDL_Texture*, Stamp> stamps_;
     unsigned long frame_ = 0;
 };
 
