@@ -46,6 +46,7 @@ WorldVisual world_visual(const GameObject& o) {
 struct DrawItem {
     int order;
     std::uint32_t serial;
+    DrawnKind kind;
     const engine::Component* c;
 };
 
@@ -144,12 +145,21 @@ void Renderer::draw_world(const engine::Scene& scene) {
         if (!o.active_in_hierarchy()) return;
         for (auto& c : o.components()) {
             if (!c) continue;
-            if (auto* s = dynamic_cast<const engine::Sprite*>(c.get()))
-                items.push_back({s->order, o.id().serial, s});
-            else if (auto* l = dynamic_cast<const engine::WorldLabel*>(c.get()))
-                items.push_back({l->order, o.id().serial, l});
-            else if (dynamic_cast<const engine::ParticleEffect*>(c.get()))
-                items.push_back({kParticleOrder, o.id().serial, c.get()});
+            switch (DrawnKind kind = drawn_kind(*c)) {
+                case DrawnKind::sprite:
+                    items.push_back({static_cast<const engine::Sprite&>(*c).order, o.id().serial,
+                                     kind, c.get()});
+                    break;
+                case DrawnKind::label:
+                    items.push_back({static_cast<const engine::WorldLabel&>(*c).order,
+                                     o.id().serial, kind, c.get()});
+                    break;
+                case DrawnKind::particles:
+                    items.push_back({kParticleOrder, o.id().serial, kind, c.get()});
+                    break;
+                case DrawnKind::none:
+                    break;
+            }
         }
     });
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -161,7 +171,8 @@ void Renderer::draw_world(const engine::Scene& scene) {
         const GameObject& o = item.c->object();
         WorldVisual v = world_visual(o);
         Vec2 scale = o.world_scale();
-        if (auto* s = dynamic_cast<const engine::Sprite*>(item.c)) {
+        if (item.kind == DrawnKind::sprite) {
+            auto* s = static_cast<const engine::Sprite*>(item.c);
             engine::Quat r = o.rotation();
             Quad q;
             q.center = world_to_pixel(v.position);
@@ -175,12 +186,14 @@ void Renderer::draw_world(const engine::Scene& scene) {
                 fill(q, s->color);
             else
                 image(s->image.path, q, s->color);
-        } else if (auto* l = dynamic_cast<const engine::WorldLabel*>(item.c)) {
+        } else if (item.kind == DrawnKind::label) {
+            auto* l = static_cast<const engine::WorldLabel*>(item.c);
             float px = l->size * std::fabs(scale.y) * v.scale * px_per_unit;
             Vec2 at = world_to_pixel(v.position);
             text(l->text, at, engine::Align::center, px, l->color,
                  l->outline.a > 0 ? std::max(1.0f, px * 0.09f) : 0, l->outline);
-        } else if (auto* e = dynamic_cast<const engine::ParticleEffect*>(item.c)) {
+        } else {
+            auto* e = static_cast<const engine::ParticleEffect*>(item.c);
             for (const Particle& p : particles_at(*e, v.position)) {
                 Quad q;
                 q.center = world_to_pixel(p.position);
@@ -194,6 +207,17 @@ void Renderer::draw_world(const engine::Scene& scene) {
             }
         }
     }
+}
+
+// Classified once per component type: the field has thousands of components a frame.
+DrawnKind Renderer::drawn_kind(const engine::Component& c) {
+    auto [it, fresh] = kinds_.try_emplace(c.type(), DrawnKind::none);
+    if (fresh || !c.type())
+        it->second = dynamic_cast<const engine::Sprite*>(&c)           ? DrawnKind::sprite
+                     : dynamic_cast<const engine::WorldLabel*>(&c)     ? DrawnKind::label
+                     : dynamic_cast<const engine::ParticleEffect*>(&c) ? DrawnKind::particles
+                                                                       : DrawnKind::none;
+    return it->second;
 }
 
 void Renderer::draw_ui(const engine::Scene& scene) {

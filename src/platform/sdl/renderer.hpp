@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene.hpp"
@@ -15,6 +17,9 @@
 #include "platform/sdl/variants.hpp"
 
 namespace platform {
+
+// What the field draws of a component.
+enum class DrawnKind : std::uint8_t { none, sprite, label, particles };
 
 class Renderer {
 public:
@@ -36,6 +41,7 @@ private:
         float degrees = 0;    // clockwise on screen
         bool flip_x = false, flip_y = false;
     };
+    DrawnKind drawn_kind(const engine::Component& c);
     void draw_world(const engine::Scene& scene);
     void draw_ui(const engine::Scene& scene);
     void draw_sketch(const engine::Sketch& sketch);
@@ -66,6 +72,7 @@ private:
     ImageCache images_;
     TextCache texts_;
     SDL_Texture* white_ = nullptr;  // 1 x 1, for plain fills
+    std::unordered_map<const engine::ComponentType*, DrawnKind> kinds_;
     Letterbox box_;
     // The world camera of this frame.
     engine::Vec2 view_center_;
