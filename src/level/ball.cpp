@@ -7,6 +7,7 @@
 #include "engine/scene.hpp"
 #include "level/levelhandler.hpp"
 #include "level/player.hpp"
+#include "level/tags.hpp"
 
 namespace level {
 
@@ -112,14 +113,14 @@ void ball::ballpostions() {
 }
 
 void ball::on_trigger_enter(engine::Collider& other) {
-    const std::string& tag = other.tag();
-    if (tag == "platform") {
+    const engine::TagId tag = other.tag_id();
+    if (tag == tags::platform) {
         bounce(*this, rb.get(), speed, pos, move);
-    } else if (tag == "bullet") {
+    } else if (tag == tags::bullet) {
         if (numbers >= 0 && !stop) destoryobject();
         if (levelhandler* l = levelhandler::l2(scene())) l->scoreincrement();
         scene().destroy(other.object());
-    } else if (tag == "border") {
+    } else if (tag == tags::border) {
         keep_off_border(object(), other, move);
     }
 }

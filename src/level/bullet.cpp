@@ -3,6 +3,7 @@
 #include "engine/object.hpp"
 #include "engine/scene.hpp"
 #include "engine/store.hpp"
+#include "level/tags.hpp"
 
 namespace level {
 
@@ -25,7 +26,8 @@ engine::Routine bullet::destoryerobj() {
 }
 
 void bullet::on_trigger_enter(engine::Collider& other) {
-    if (other.tag() == "ball" || other.tag() == "gball") scene().destroy(object());
+    if (other.tag_id() == tags::ball || other.tag_id() == tags::gift_ball)
+        scene().destroy(object());
 }
 
 }  // namespace level

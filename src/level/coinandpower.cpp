@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "level/tags.hpp"
 
 namespace level {
 
@@ -28,10 +29,10 @@ engine::Routine coinandpower::objdestroy() {
 }
 
 void coinandpower::on_trigger_enter(engine::Collider& other) {
-    const std::string& tag = other.tag();
-    if (tag == "Player") {
+    const engine::TagId tag = other.tag_id();
+    if (tag == tags::player) {
         if (particals) scene().instantiate(particals, object().position());
-    } else if (tag == "platform" && i <= 0) {
+    } else if (tag == tags::platform && i <= 0) {
         ++i;
         if (rb) rb->set_velocity({9, 0});
     }

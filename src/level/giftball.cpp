@@ -8,6 +8,7 @@
 #include "level/ball.hpp"
 #include "level/levelhandler.hpp"
 #include "level/player.hpp"
+#include "level/tags.hpp"
 
 namespace level {
 
@@ -60,8 +61,8 @@ void giftball::ballpostions() {
 }
 
 void giftball::on_trigger_enter(engine::Collider& other) {
-    const std::string& tag = other.tag();
-    if (tag == "bullet") {
+    const engine::TagId tag = other.tag_id();
+    if (tag == tags::bullet) {
         ++total;
         if (total >= finish && !stop) {
             // More kinds than templates would index past the list: draw among those there are.
@@ -74,9 +75,9 @@ void giftball::on_trigger_enter(engine::Collider& other) {
         }
         setsizes();
         scene().destroy(other.object());
-    } else if (tag == "border") {
+    } else if (tag == tags::border) {
         ball::keep_off_border(object(), other, move);
-    } else if (tag == "platform") {
+    } else if (tag == tags::platform) {
         ball::bounce(*this, rb.get(), speed, pos, move);
     }
 }

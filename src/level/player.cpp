@@ -8,6 +8,7 @@
 #include "engine/engine.hpp"
 #include "level/bullet.hpp"
 #include "level/levelhandler.hpp"
+#include "level/tags.hpp"
 #include "services/services.hpp"
 
 namespace level {
@@ -263,31 +264,31 @@ void player::roundbulletpw() {
 // ---- contacts ---------------------------------------------------------------------------
 
 void player::on_trigger_enter(engine::Collider& other) {
-    const std::string& tag = other.tag();
+    const engine::TagId tag = other.tag_id();
     engine::GameObject& them = other.object();
-    if (tag == "ball" || tag == "gball") {
+    if (tag == tags::ball || tag == tags::gift_ball) {
         if (!ghoste && !respowen) gameovermenuactive();
         return;
     }
     // A pickup already taken this frame (another of its shapes, or a second touch) pays once.
     if (them.destroyed()) return;
-    if (tag == "freeze") {
+    if (tag == tags::freeze) {
         scene().destroy(them);
         frezzepw();
-    } else if (tag == "ghost") {
+    } else if (tag == tags::ghost) {
         scene().destroy(them);
         ghotpw();
-    } else if (tag == "bpower") {
+    } else if (tag == tags::three_bullets) {
         scene().destroy(them);
         threebulletspw();
-    } else if (tag == "mbullets") {
+    } else if (tag == tags::round_bullets) {
         roundbulletpw();
         scene().destroy(them);
-    } else if (tag == "coinball") {
+    } else if (tag == tags::coin_ball) {
         coinpower();
         scene().destroy(them);
         soundeffectfun(1);
-    } else if (tag == "coin") {
+    } else if (tag == tags::coin) {
         core::add_to_balance(store(), 1);
         scene().destroy(them);
         soundeffectfun(2);
