@@ -162,7 +162,9 @@ void PhysicsBridge::deliver(ObjectId self, ObjectId other, std::uint16_t other_s
     GameObject* me = objects_.get(self);
     GameObject* them = objects_.get(other);
     if (!me || !them || other_slot >= them->components_.size()) return;
-    auto* collider = dynamic_cast<Collider*>(them->components_[other_slot].get());
+    // A contact's slot is its collider's own: a removed component leaves its slot empty and
+    // slots are never reused, so the slot holds that collider or nothing.
+    auto* collider = static_cast<Collider*>(them->components_[other_slot].get());
     if (!collider) return;
     for (std::size_t i = 0; i < me->components_.size(); ++i) {
         Component* c = me->components_[i].get();
