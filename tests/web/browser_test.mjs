@@ -128,6 +128,27 @@ test("each scene draws on a phone's screen, sharp at its pixel ratio", async () 
   }
 });
 
+test("the software renderer fills the whole canvas at a 3x pixel ratio", async () => {
+  // Phones without a usable GPU get SDL's software renderer; its frame once covered only the
+  // canvas's top-left third there.
+  const sharp = await phonePage(browser, 390, 844, 3);
+  await openGame(sharp, game(server.url));
+  const drawn = await sharp.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const ctx = canvas.getContext("2d");
+    // Points across the field (it spans the width; the letterbox bars are above and below),
+    // as fractions of the canvas: lit ones are the game's picture, black ones are not drawn.
+    const lit = ([fx, fy]) => {
+      const [r, g, b] = ctx.getImageData(Math.floor(fx * canvas.width), Math.floor(fy * canvas.height), 1, 1).data;
+      return r + g + b > 30;
+    };
+    return { size: [canvas.width, canvas.height],
+             lit: [[0.1, 0.3], [0.9, 0.3], [0.5, 0.5], [0.1, 0.7], [0.9, 0.7]].map(lit) };
+  });
+  await sharp.close();
+  assert.deepEqual(drawn, { size: [390 * 3, 844 * 3], lit: [true, true, true, true, true] });
+});
+
 test("the page starts again with the server stopped", async () => {
   await page.evaluate(() => navigator.serviceWorker.ready);
   const url = server.url;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/console.hpp"
@@ -117,6 +118,12 @@ int main() {
         page = new Page;
         page->session = std::make_unique<app::WindowSession>(options);
         page->session->set_paced(false);
+        // The game's diagnostic lines (a bare balance among them) would show as warnings in
+        // the browser's console; they go to its verbose level, marked as the game's.
+        page->session->game().log().set_sink([](std::string_view line) {
+            const std::string text(line);
+            EM_ASM({ console.debug("bouncefire log: " + UTF8ToString($0)); }, text.c_str());
+        });
         // Fills the page; the renderer's letterbox keeps the portrait field.
         page->session->window().set_fullscreen(true);
         page->console = std::make_unique<app::Console>(page->session->game(), page->answers);
