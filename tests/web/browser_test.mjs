@@ -21,10 +21,13 @@ fs.mkdirSync(artefacts, { recursive: true });
 const game = (base) => base + "?renderer=software";
 
 let server, browser, page;
+// What the page wrote to the browser's console at its default levels.
+const consoleLines = [];
 before(async () => {
   server = await serve(site);
   browser = await launch();
   page = await phonePage(browser, 390, 844, 1);
+  page.on("console", (m) => { if (m.type() !== "debug") consoleLines.push(m.text()); });
 });
 after(async () => {
   await browser?.close();
@@ -96,6 +99,12 @@ test("a second finger is ignored while the first is down", async () => {
   const after = x(await query(page, "position player"));
   await touch("touchEnd", []);
   assert.ok(Math.abs(after - held) < 0.3, `the tank followed the second finger: ${held} -> ${after}`);
+});
+
+test("the game's diagnostic lines stay out of the browser console's default levels", async () => {
+  // They once showed up as warnings, a bare balance ("0") among them.
+  const game = consoleLines.filter((t) => /^-?\d+$/.test(t) || /^(games|ads|run)\b/.test(t));
+  assert.deepEqual(game, []);
 });
 
 test("a value in the store survives a reload", async () => {
