@@ -4,9 +4,10 @@
 #   tools/build_times.sh [BUILD_DIR] [COUNT]    (default build-times, 5)
 #
 # Configures a fresh build folder with this script as the compiler launcher, builds it with
-# -j 4, and prints the wall time, the machine's load before and after (other builds on the
-# same machine slow this one), the CPU seconds all compiles took together, and the COUNT
-# slowest units by CPU seconds. The CPU figures move less with the load than wall times do.
+# -j 4 (with Ninja, as the scripts build; CMAKE_GENERATOR="Unix Makefiles" measures the other),
+# and prints the wall time, the machine's load before and after (other builds on the same
+# machine slow this one), the CPU seconds all compiles took together, and the COUNT slowest
+# units by CPU seconds. The CPU figures move less with the load than wall times do.
 set -euo pipefail
 
 if [[ ${BF_TU_LOG:-} ]]; then
@@ -36,7 +37,7 @@ rm -rf "$dir"
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 export BF_TU_LOG=$dir/tu_times.txt
-cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$src" -B "$dir" -G "${CMAKE_GENERATOR:-Ninja}" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_COMPILER_LAUNCHER="$src/tools/build_times.sh" >/dev/null
 : >"$BF_TU_LOG"  # the configure step's checks are no part of the build
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"

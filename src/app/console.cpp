@@ -46,7 +46,8 @@ T number(const std::string& text, const char* what) {
     auto [end, ec] = engine::portable::from_chars(text.data(), text.data() + text.size(), v);
     bool ok = ec == std::errc() && end == text.data() + text.size();
     if constexpr (std::is_floating_point_v<T>) ok = ok && std::isfinite(v);  // "inf", "nan"
-    if (!ok) fail(std::string("expected ") + what + ", got \"" + text + "\"");
+    if (!ok)
+        fail(std::string("expected ").append(what).append(", got \"").append(text).append("\""));
     return v;
 }
 

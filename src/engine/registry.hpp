@@ -1,7 +1,6 @@
 #pragma once
 // The one table from the component names used in scene files to their classes.
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,8 +13,8 @@ namespace engine {
 
 struct ComponentType {
     std::string name;
-    std::function<std::unique_ptr<Component>()> make;
-    std::function<std::unique_ptr<Component>(const Component&)> copy;
+    std::unique_ptr<Component> (*make)();
+    std::unique_ptr<Component> (*copy)(const Component&);
     void* (*self)(Component*);  // the component as its own class, for field addresses
     const TypeDescription* description;
 };
