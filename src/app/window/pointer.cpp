@@ -35,7 +35,7 @@ void PointerRouter::pause() {
     // A level already at time scale 0 is paused or showing a panel of its own.
     if (engine_.scene_index() == core::scenes::level && engine_.time().scale != 0 &&
         can_pause(engine_.scene()))
-        script_.command(std::string("call ") + kPauseClass + "." + kPauseOp);
+        script_.command(std::string("call ").append(kPauseClass).append(".").append(kPauseOp));
 }
 
 }  // namespace app
