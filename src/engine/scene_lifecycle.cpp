@@ -146,6 +146,7 @@ void Lifecycle::compact_lists() {
 void Lifecycle::free_doomed_slots() {
     for (GameObject* o : doomed_)
         objects_.release(*o);
+    objects_.forget_released_roots();
 }
 
 void Lifecycle::clear() {

@@ -96,17 +96,25 @@ void ObjectTable::compact_components() {
 }
 
 void ObjectTable::release(GameObject& o) {
-    if (o.parent_.index == ObjectId::kNone) std::erase(roots_, o.id_);
+    released_root_ = released_root_ || o.parent_.index == ObjectId::kNone;
     std::uint32_t index = o.id_.index;
     slots_[index].object.reset();
     slots_[index].serial = 0;
     free_slots_.push_back(index);
 }
 
+// One pass for all of a frame's dead roots: erasing each alone costs the dead times the live.
+void ObjectTable::forget_released_roots() {
+    if (!released_root_) return;
+    std::erase_if(roots_, [this](ObjectId id) { return !get(id); });
+    released_root_ = false;
+}
+
 void ObjectTable::clear() {
     all_.clear();
     tag_counts_.clear();
     roots_.clear();
+    released_root_ = false;
     free_slots_.clear();
     slots_.clear();
 }

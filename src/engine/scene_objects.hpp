@@ -40,8 +40,10 @@ public:
     void compact_components();
     // The object is marked for removal: it leaves the tag counts.
     void marked(const GameObject& object);
-    // Frees a dead object's slot; its handles resolve to nothing from now on.
+    // Frees a dead object's slot; its handles resolve to nothing from now on. A released
+    // root stays in roots() until forget_released_roots.
     void release(GameObject& object);
+    void forget_released_roots();
     void clear();
 
 private:
@@ -51,6 +53,7 @@ private:
     };
     std::vector<Slot> slots_;
     std::vector<ObjectId> roots_;  // creation order
+    bool released_root_ = false;
     std::vector<std::uint32_t> free_slots_;
     std::vector<Component*> all_;
     std::vector<std::size_t> tag_counts_;  // by tag id
