@@ -113,6 +113,10 @@ test("a value in the store survives a reload", async () => {
   await sleep(1500);
   await openGame(page, game(server.url));
   assert.equal(await query(page, "store webcheck"), "store webcheck=4242");
+  // IndexedDB keeps whole copies of the save folder: a write-ahead log there would grow each
+  // copy until a checkpoint.
+  const saved = await page.evaluate(() => FS.readdir("/save"));
+  assert.ok(saved.includes("progress.db") && !saved.some((f) => f.endsWith("-wal")), saved.join(" "));
 });
 
 test("each scene draws on a phone's screen, sharp at its pixel ratio", async () => {
@@ -166,4 +170,8 @@ test("the page starts again with the server stopped", async () => {
   await openGame(page, game(url));
   assert.equal(await query(page, "scene"), "scene=0");
   assert.equal(await query(page, "store webcheck"), "store webcheck=4242");
+  // IndexedDB keeps whole copies of the save folder: a write-ahead log there would grow each
+  // copy until a checkpoint.
+  const saved = await page.evaluate(() => FS.readdir("/save"));
+  assert.ok(saved.includes("progress.db") && !saved.some((f) => f.endsWith("-wal")), saved.join(" "));
 });

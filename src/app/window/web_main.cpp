@@ -40,9 +40,21 @@ struct Page {
 };
 Page* page = nullptr;
 
+engine::SqliteStore* sqlite_store() {
+    return dynamic_cast<engine::SqliteStore*>(&page->session->game().store());
+}
+
+// The store's file lives in memory, and IndexedDB keeps whole copies of it made between
+// frames, so no copy ever holds half a write. A write-ahead log would only make each copy
+// bigger (the log grows until a checkpoint), so the journal stays in memory.
+void keep_journal_in_memory() {
+    if (auto* store = sqlite_store())
+        sqlite3_exec(store->database(), "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+}
+
 // The store's file changes in MEMFS; the page copies the folder to IndexedDB after each change.
 void persist_if_written() {
-    auto* store = dynamic_cast<engine::SqliteStore*>(&page->session->game().store());
+    auto* store = sqlite_store();
     if (!store) return;
     long long changes = sqlite3_total_changes(store->database());
     if (changes == page->saved_changes) return;
@@ -118,6 +130,7 @@ int main() {
         page = new Page;
         page->session = std::make_unique<app::WindowSession>(options);
         page->session->set_paced(false);
+        keep_journal_in_memory();
         // The game's diagnostic lines (a bare balance among them) would show as warnings in
         // the browser's console; they go to its verbose level, marked as the game's.
         page->session->game().log().set_sink([](std::string_view line) {
