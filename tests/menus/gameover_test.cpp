@@ -9,10 +9,6 @@ namespace {
 
 using menus_test::Screens;
 
-bool hint(Screens& s, const std::string& path) {
-    return s.named(path).get<engine::Animator>()->get_bool("yes");
-}
-
 TEST(GameOver, ABetterScoreBecomesTheBestWithItsCueAndTheRunIsClosed) {
     struct Case {
         int score, best, best_after;
@@ -64,8 +60,8 @@ TEST(GameOver, HintsCompareTheBalance) {
         s.store().set_int("price1", c.price1);
         s.store().set_int("level", c.level);
         s.open(core::scenes::game_over);
-        EXPECT_EQ(hint(s, "canvas/upgrade/buy"), c.upgrade) << c.balance;
-        EXPECT_EQ(hint(s, "canvas/shop"), c.shop) << c.balance;
+        EXPECT_EQ(s.hinted("canvas/upgrade/buy"), c.upgrade) << c.balance;
+        EXPECT_EQ(s.hinted("canvas/shop"), c.shop) << c.balance;
         EXPECT_EQ(s.text("canvas/topbar/coin"), c.balance);
     }
 }
@@ -76,15 +72,15 @@ TEST(GameOver, TheUpgradeButtonRefreshesCoinsHintsAndEntryAtOnce) {
     s.store().set_int("price1", 1300);
     s.store().set_int("level", 30);
     s.open(core::scenes::game_over);
-    EXPECT_TRUE(hint(s, "canvas/upgrade/buy"));
-    EXPECT_TRUE(hint(s, "canvas/shop"));
+    EXPECT_TRUE(s.hinted("canvas/upgrade/buy"));
+    EXPECT_TRUE(s.hinted("canvas/shop"));
     s.click("canvas/upgrade/buy");
     EXPECT_EQ(s.balance(), "1400");
     EXPECT_EQ(s.text("canvas/topbar/coin"), "1.4K");
     EXPECT_EQ(s.text("canvas/upgrade/buy/price"), "112");
     EXPECT_EQ(s.text("canvas/upgrade/level"), "20%");
-    EXPECT_TRUE(hint(s, "canvas/upgrade/buy"));
-    EXPECT_FALSE(hint(s, "canvas/shop"));  // 1400 < 30 x 50
+    EXPECT_TRUE(s.hinted("canvas/upgrade/buy"));
+    EXPECT_FALSE(s.hinted("canvas/shop"));  // 1400 < 30 x 50
 }
 
 TEST(GameOver, ADamagedBalanceStopsBeforeTheHintsAndTheEntry) {

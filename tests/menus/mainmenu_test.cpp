@@ -13,11 +13,6 @@ namespace {
 
 using menus_test::Screens;
 
-bool hint(Screens& s, const std::string& path) {
-    auto* a = s.named(path).get<engine::Animator>();
-    return a && a->get_bool("yes");
-}
-
 TEST(MainMenu, AFreshInstallStartsWithOneCoinAndAClosedRun) {
     Screens s;
     s.store().set_int("score", 40);
@@ -48,8 +43,8 @@ TEST(MainMenu, TheOlderCoinEntrySeedsTheBalanceAndDrivesTheHints) {
         s.open(core::scenes::main_menu);
         EXPECT_EQ(s.balance(), std::to_string(c.coin)) << c.coin;
         EXPECT_EQ(s.store().get_int("coin"), c.coin);
-        EXPECT_EQ(hint(s, "canvas/upgrades/power/buy"), c.upgrade_hint) << c.coin;
-        EXPECT_EQ(hint(s, "canvas/android/shop"), c.shop_hint) << c.coin;
+        EXPECT_EQ(s.hinted("canvas/upgrades/power/buy"), c.upgrade_hint) << c.coin;
+        EXPECT_EQ(s.hinted("canvas/android/shop"), c.shop_hint) << c.coin;
     }
 }
 

@@ -61,6 +61,11 @@ public:
         return l ? l->text : "<no label>";
     }
     bool shown(const std::string& path) { return named(path).active_in_hierarchy(); }
+    // Whether the hint animation at `path` is playing (its animator's "yes").
+    bool hinted(const std::string& path) {
+        auto* a = named(path).get<engine::Animator>();
+        return a && a->get_bool("yes");
+    }
     void click(const std::string& path) {
         engine::Vec2 at = scene().rect_of(named(path)).center();
         game.engine().input().set_raw(true, at);
