@@ -108,7 +108,7 @@ bool WindowSession::advance(int frames) {
     if (window_->closed()) return false;
     for (int i = 0; i < frames; ++i)
         game_frame();
-    window_->draw(game_->engine().scene(), overlay_sketch(game_->services().overlay()));
+    draw();
     return true;
 }
 

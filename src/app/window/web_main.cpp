@@ -33,6 +33,7 @@ struct Page {
     std::ostringstream answers;
     std::unique_ptr<app::Console> console;  // for window.bouncefire.query
     bool drawn = false;
+    engine::SqliteStore* store = nullptr;  // the session's store, when it is a file
     long long saved_changes = -1;
     // For the bench: each drawn callback's time in the game and the renderer, and frames run.
     std::vector<double> work_ms;
@@ -40,23 +41,19 @@ struct Page {
 };
 Page* page = nullptr;
 
-engine::SqliteStore* sqlite_store() {
-    return dynamic_cast<engine::SqliteStore*>(&page->session->game().store());
-}
-
 // The store's file lives in memory, and IndexedDB keeps whole copies of it made between
 // frames, so no copy ever holds half a write. A write-ahead log would only make each copy
 // bigger (the log grows until a checkpoint), so the journal stays in memory.
 void keep_journal_in_memory() {
-    if (auto* store = sqlite_store())
-        sqlite3_exec(store->database(), "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+    if (page->store)
+        sqlite3_exec(page->store->database(), "PRAGMA journal_mode = MEMORY", nullptr, nullptr,
+                     nullptr);
 }
 
 // The store's file changes in MEMFS; the page copies the folder to IndexedDB after each change.
 void persist_if_written() {
-    auto* store = sqlite_store();
-    if (!store) return;
-    long long changes = sqlite3_total_changes(store->database());
+    if (!page->store) return;
+    long long changes = sqlite3_total_changes(page->store->database());
     if (changes == page->saved_changes) return;
     page->saved_changes = changes;
     EM_ASM(Module.bfPersist());
@@ -130,6 +127,7 @@ int main() {
         page = new Page;
         page->session = std::make_unique<app::WindowSession>(options);
         page->session->set_paced(false);
+        page->store = dynamic_cast<engine::SqliteStore*>(&page->session->game().store());
         keep_journal_in_memory();
         // The game's diagnostic lines (a bare balance among them) would show as warnings in
         // the browser's console; they go to its verbose level, marked as the game's.
