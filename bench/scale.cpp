@@ -2,13 +2,21 @@
 // with the bullets made kinematic Box2D bodies (the same work, so the engine's own overhead),
 // and as the shipped engine with projectile bullets.
 //
-//   scale --variant bare|box2d-bullets|engine --fire K --balls B --frames N
+//   scale --variant bare|bare-new-first|box2d-bullets|engine --fire K --balls B --frames N
 //
 // prints one line: variant=V fire=K balls=B frames=N us_per_frame=X hits=H created=C live_mean=L
 //
 // --fire K fires K fans at each fan event and K rings at each ring event; fan j's tank runs
 // 2*pi*j/K ahead of the first one, and ring j is centred where tank j stands at frame 0.
+// --fire 0 fires nothing: the balls' own Box2D cost, which every way of sensing bullets shares.
 // --balls B gives 12*B ball slots. At K = B = 1 this is W1 exactly (see README.md).
+//
+// bare-new-first is the bare loop with one change: a dead ball's replacement is made before
+// the dead ball is destroyed. Box2D hands a new body the broad-phase slot freed last, so the
+// replacement then takes another body's freed slot rather than its own, as it does in the
+// engine, where a dead ball is freed among the frame's dead bullets. Box2D's pair search walks the
+// contacts of the pair's body with the higher slot, so this order alone costs it more at
+// heavy fire: the variant is the control for box2d-bullets there.
 
 #include <box2d/box2d.h>
 
@@ -100,7 +108,7 @@ struct Listener : b2ContactListener {
     }
 };
 
-Outcome run_bare(const Load& load) {
+Outcome run_bare(const Load& load, bool new_first) {
     b2World world(b2Vec2(0.0f, -9.81f));
     Listener listener;
     world.SetContactListener(&listener);
@@ -193,8 +201,10 @@ Outcome run_bare(const Load& load) {
         // 5. respawn
         for (int i = 0; i < load.ball_slots(); ++i) {
             if (!balls[i].dead) continue;
-            world.DestroyBody(balls[i].body);
+            b2Body* dead = balls[i].body;
+            if (!new_first) world.DestroyBody(dead);
             make_ball(i, respawned_ball(rng));
+            if (new_first) world.DestroyBody(dead);
         }
         // 6. bounce
         for (auto& ball : balls) {
@@ -239,18 +249,20 @@ Outcome run_engine(const Load& load, const char* bullet_template) {
 }
 
 [[noreturn]] void usage(const std::string& bad) {
-    std::fprintf(stderr,
-                 "scale: %s\nusage: scale --variant bare|box2d-bullets|engine --fire K "
-                 "--balls B --frames N\n",
-                 bad.c_str());
+    std::fprintf(
+        stderr,
+        "scale: %s\nusage: scale --variant bare|bare-new-first|box2d-bullets|engine --fire K "
+        "--balls B --frames N\n",
+        bad.c_str());
     std::exit(2);
 }
 
-int count_value(std::string_view flag, const char* text, long most) {
+int count_value(std::string_view flag, const char* text, long least, long most) {
     char* end = nullptr;
     long n = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || n < 1 || n > most)
-        usage(std::string(flag) + " needs a whole number from 1 to " + std::to_string(most));
+    if (end == text || *end != '\0' || n < least || n > most)
+        usage(std::string(flag) + " needs a whole number from " + std::to_string(least) + " to " +
+              std::to_string(most));
     return static_cast<int>(n);
 }
 
@@ -262,15 +274,15 @@ Load parse(int argc, char** argv) {
         const char* value = argv[++i];
         if (flag == "--variant") {
             load.variant = value;
-            if (load.variant != "bare" && load.variant != "box2d-bullets" &&
-                load.variant != "engine")
+            if (load.variant != "bare" && load.variant != "bare-new-first" &&
+                load.variant != "box2d-bullets" && load.variant != "engine")
                 usage("unknown variant " + load.variant);
         } else if (flag == "--fire") {
-            load.fire = count_value(flag, value, 1024);
+            load.fire = count_value(flag, value, 0, 1024);
         } else if (flag == "--balls") {
-            load.balls = count_value(flag, value, 1024);
+            load.balls = count_value(flag, value, 1, 1024);
         } else if (flag == "--frames") {
-            load.frames = count_value(flag, value, 1000000);
+            load.frames = count_value(flag, value, 1, 1000000);
         } else {
             usage("unknown option " + std::string(flag));
         }
@@ -283,9 +295,10 @@ Load parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const Load load = parse(argc, argv);
-    const Outcome out = load.variant == "bare"     ? run_bare(load)
-                        : load.variant == "engine" ? run_engine(load, "bullet")
-                                                   : run_engine(load, "kinematic_bullet");
+    const Outcome out = load.variant == "bare"             ? run_bare(load, false)
+                        : load.variant == "bare-new-first" ? run_bare(load, true)
+                        : load.variant == "engine"         ? run_engine(load, "bullet")
+                                                           : run_engine(load, "kinematic_bullet");
     std::printf(
         "variant=%s fire=%d balls=%d frames=%d us_per_frame=%.2f hits=%ld created=%ld "
         "live_mean=%.2f\n",

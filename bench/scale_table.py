@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Runs bench/scale's three variants interleaved over a grid of loads and prints a Markdown
-table of the medians, with the two ratios that matter: the engine's overhead on the same
-work (box2d-bullets / bare) and what projectiles give (engine / bare).
+"""Runs bench/scale's variants interleaved over a grid of loads and prints a Markdown table of
+the medians, with the two ratios that matter: the engine's overhead on the same work
+(box2d-bullets / bare) and what projectiles give (engine / bare). Beside them, the overhead
+against the bare loop that remakes a dead ball before destroying it (bare-new-first), the
+order in which the engine's bodies reach Box2D.
 
     bench/scale_table.py BUILD_DIR [--runs R] [--frames N] [--loads 1,4,16,64]
 """
@@ -10,7 +12,7 @@ import statistics
 import subprocess
 import sys
 
-VARIANTS = ["bare", "box2d-bullets", "engine"]
+VARIANTS = ["bare", "bare-new-first", "box2d-bullets", "engine"]
 
 
 def run(scale, variant, fire, balls, frames):
@@ -29,9 +31,10 @@ def main():
     a = p.parse_args()
     scale = a.build + "/bench/scale"
     loads = [int(x) for x in a.loads.split(",")]
-    print("| fire | balls | bare us | box2d-bullets us | engine us | box2d-bullets/bare "
-          "| engine/bare | hits bare/b2b/engine | live_mean bare/engine |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---|---|")
+    print("| fire | balls | bare us | bare-new-first us | box2d-bullets us | engine us "
+          "| box2d-bullets/bare | box2d-bullets/bare-new-first | engine/bare "
+          "| hits bare/b2b/engine | live_mean bare/engine |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---|")
     for fire in loads:
         for balls in loads:
             times = {v: [] for v in VARIANTS}
@@ -42,9 +45,10 @@ def main():
                     times[v].append(float(r["us_per_frame"]))
                     last[v] = r
             med = {v: statistics.median(times[v]) for v in VARIANTS}
-            print(f"| {fire} | {balls} | {med['bare']:.0f} | {med['box2d-bullets']:.0f} | "
-                  f"{med['engine']:.0f} | {med['box2d-bullets'] / med['bare']:.3f} | "
-                  f"{med['engine'] / med['bare']:.3f} | {last['bare']['hits']}/"
+            b2b = med['box2d-bullets']
+            print(f"| {fire} | {balls} | {med['bare']:.0f} | {med['bare-new-first']:.0f} | "
+                  f"{b2b:.0f} | {med['engine']:.0f} | {b2b / med['bare']:.3f} | "
+                  f"{b2b / med['bare-new-first']:.3f} | {med['engine'] / med['bare']:.3f} | {last['bare']['hits']}/"
                   f"{last['box2d-bullets']['hits']}/{last['engine']['hits']} | "
                   f"{last['bare']['live_mean']}/{last['engine']['live_mean']} |", flush=True)
 
