@@ -11,12 +11,12 @@
 // --fire 0 fires nothing: the balls' own Box2D cost, which every way of sensing bullets shares.
 // --balls B gives 12*B ball slots. At K = B = 1 this is W1 exactly (see README.md).
 //
-// bare-new-first is the bare loop with one change: a dead ball's replacement is made before
-// the dead ball is destroyed. Box2D hands a new body the broad-phase slot freed last, so the
-// replacement then takes another body's freed slot rather than its own, as it does in the
-// engine, where a dead ball is freed among the frame's dead bullets. Box2D's pair search walks the
-// contacts of the pair's body with the higher slot, so this order alone costs it more at
-// heavy fire: the variant is the control for box2d-bullets there.
+// bare-new-first is the bare loop with one change: a frame's dead balls are destroyed after
+// all their replacements are made. Box2D hands a new body the broad-phase slot freed last,
+// so a replacement then takes another body's freed slot rather than its own, as it does in
+// the engine, where a dead ball is freed among the frame's dead bullets. Box2D's pair search
+// walks the contacts of the pair's body with the higher slot, so this order alone costs it
+// more at heavy fire: the variant is the control for box2d-bullets there.
 
 #include <box2d/box2d.h>
 
@@ -166,6 +166,7 @@ Outcome run_bare(const Load& load, bool new_first) {
     };
 
     std::vector<bool> bullet_dead;  // by serial, grown on demand
+    std::vector<b2Body*> replaced;  // dead balls already remade, with bare-new-first
     auto t0 = Clock::now();
     for (int f = 0; f < load.frames; ++f) {
         // 1. fire
@@ -201,11 +202,15 @@ Outcome run_bare(const Load& load, bool new_first) {
         // 5. respawn
         for (int i = 0; i < load.ball_slots(); ++i) {
             if (!balls[i].dead) continue;
-            b2Body* dead = balls[i].body;
-            if (!new_first) world.DestroyBody(dead);
+            if (new_first)
+                replaced.push_back(balls[i].body);
+            else
+                world.DestroyBody(balls[i].body);
             make_ball(i, respawned_ball(rng));
-            if (new_first) world.DestroyBody(dead);
         }
+        for (b2Body* b : replaced)
+            world.DestroyBody(b);
+        replaced.clear();
         // 6. bounce
         for (auto& ball : balls) {
             Vec2 v = vec(ball.body->GetLinearVelocity());
