@@ -15,6 +15,7 @@
 #include "level/ballmanger.hpp"
 #include "level/levelhandler.hpp"
 #include "level/player.hpp"
+#include "level/tags.hpp"
 
 namespace {
 
@@ -34,14 +35,15 @@ Field look(const engine::Scene& scene, float current) {
     Field f{0, 0, 0, current};
     float best_y = 100;
     scene.for_each_object([&](const engine::GameObject& o) {
-        if (o.tag == "ball") {
+        const engine::TagId tag = o.tag_id();
+        if (tag == level::tags::ball) {
             ++f.balls;
             engine::Vec2 p = o.position();
             if (p.x > -2.45f && p.x < 2.45f && p.y > -1.0f && p.y < best_y)
                 best_y = p.y, f.target_x = p.x;
-        } else if (o.tag == "coin") {
+        } else if (tag == level::tags::coin) {
             ++f.coins;
-        } else if (o.tag == "bullet") {
+        } else if (tag == level::tags::bullet) {
             ++f.bullets;
         }
     });

@@ -11,6 +11,10 @@
 
 namespace w1 {
 
+// Compared on every touch, as the game's own handlers do: interned once, not strings.
+inline const engine::TagId kBulletTag = engine::intern_tag("bullet");
+inline const engine::TagId kBallTag = engine::intern_tag("ball");
+
 // What the components count, provided to them as a service of the engine.
 struct Tally {
     int hits = 0;
@@ -39,7 +43,8 @@ public:
     }
     // A live bullet meeting a live ball: the bullet goes, the ball counts it.
     void on_trigger_enter(engine::Collider& other) override {
-        if (other.tag() != "bullet" || object().destroyed() || other.object().destroyed()) return;
+        if (other.tag_id() != kBulletTag || object().destroyed() || other.object().destroyed())
+            return;
         scene().destroy(other.object());
         ++tally_->hits;
         if (++hits >= kHitsToDie) {
@@ -64,10 +69,10 @@ public:
         if (turn_drifter(object().position(), v)) body.set_velocity(v);
     }
     void on_trigger_enter(engine::Collider& other) override {
-        if (other.tag() == "ball") ++tally_->enters;
+        if (other.tag_id() == kBallTag) ++tally_->enters;
     }
     void on_trigger_exit(engine::Collider& other) override {
-        if (other.tag() == "ball") ++tally_->exits;
+        if (other.tag_id() == kBallTag) ++tally_->exits;
     }
     static void describe(engine::Describe<drifter>&) {}
 
