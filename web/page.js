@@ -19,6 +19,23 @@
     });
   }
 
+  // The pixel ratio the game draws at: the screen's own until the game finds the browser
+  // cannot keep up with it (platform/web/draw_ratio.hpp). SDL reads the ratio from
+  // window.devicePixelRatio at each resize, so the page caps what that answers and resizes.
+  const screenRatio = Object.getOwnPropertyDescriptor(window, "devicePixelRatio");
+  let drawRatio = Infinity;
+  function capDrawRatio(ratio) {
+    if (!screenRatio || !screenRatio.get || !screenRatio.configurable) return;
+    if (drawRatio === Infinity) {
+      Object.defineProperty(window, "devicePixelRatio", {
+        configurable: true,
+        get: () => Math.min(screenRatio.get.call(window), drawRatio),
+      });
+    }
+    drawRatio = ratio;
+    window.dispatchEvent(new Event("resize"));
+  }
+
   function showError(text) {
     notice.textContent = text;
     notice.style.display = "block";
@@ -28,6 +45,7 @@
     canvas: document.getElementById("canvas"),
     bfPersistent: false,
     bfPersist: persist,
+    bfDrawRatio: capDrawRatio,
     bfFirstFrame() {
       window.bouncefire.firstFrameMs = performance.now();
       notice.style.display = "none";

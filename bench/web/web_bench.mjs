@@ -1,7 +1,8 @@
 // The web build in Debian's headless chromium at 390x844 (touch, 3x): page-open to first
 // frame, the gzip size of everything the page downloads, and in the menu and in a level under
-// heavy fire (power1 100, all four powers, 12 balls) the draws and game frames per second and
-// the CPU time of one browser frame's work (p50, p99). A measurement, not a test.
+// heavy fire (power1 100, all four powers, 12 balls) the draws and game frames per second,
+// the CPU time of one browser frame's work (p50, p99) and the pixel ratio the page settled on.
+// A measurement, not a test.
 //   scripts/web && node bench/web/web_bench.mjs [SECONDS]
 // BF_RENDERER=software measures on SDL's software renderer instead of WebGL; BF_DPR sets the
 // screen's pixel ratio (3).
@@ -19,15 +20,35 @@ function gzipSize(files) {
   return files.reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length, 0);
 }
 
+async function frameStats(page) {
+  const stats = await page.evaluate(() => window.bouncefire.frameStats());
+  return Object.fromEntries(stats.split(" ").map((kv) => kv.split("=")).map(([k, x]) => [k, Number(x)]));
+}
+
+// The page draws at fewer pixels when the browser cannot keep up with the screen's ratio, and
+// judges that over a few seconds; the figures are taken once the ratio has held for longer
+// than one judging (or after a minute).
+async function settled(page) {
+  const start = Date.now();
+  let ratio = (await frameStats(page)).ratio, since = start;
+  while (Date.now() - since < 8000 && Date.now() - start < 60000) {
+    await sleep(2000);
+    const now = (await frameStats(page)).ratio;
+    if (now !== ratio) [ratio, since] = [now, Date.now()];
+  }
+  return ((since - start) / 1000).toFixed(0);
+}
+
 async function measure(page, label) {
-  await page.evaluate(() => window.bouncefire.frameStats());  // drop what came before
+  const waited = await settled(page);
+  await frameStats(page);  // drop what came before
   const start = Date.now();
   await sleep(seconds * 1000);
-  const stats = await page.evaluate(() => window.bouncefire.frameStats());
+  const v = await frameStats(page);
   const wall = (Date.now() - start) / 1000;
-  const v = Object.fromEntries(stats.split(" ").map((kv) => kv.split("=")).map(([k, x]) => [k, Number(x)]));
   console.log(`${label}: ${(v.draws / wall).toFixed(1)} draws/s, ${(v.frames / wall).toFixed(1)} game frames/s, ` +
-              `frame CPU p50 ${v.p50.toFixed(2)} ms, p99 ${v.p99.toFixed(2)} ms, max ${v.max.toFixed(2)} ms`);
+              `frame CPU p50 ${v.p50.toFixed(2)} ms, p99 ${v.p99.toFixed(2)} ms, max ${v.max.toFixed(2)} ms; ` +
+              `drawn at ${v.ratio.toFixed(2)} canvas pixels per CSS pixel (its last step ${waited} s into the wait)`);
 }
 
 const server = await serve(site);

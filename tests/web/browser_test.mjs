@@ -141,16 +141,13 @@ test("each scene draws on a phone's screen, sharp at its pixel ratio", async () 
   }
 });
 
-test("the software renderer fills the whole canvas at a 3x pixel ratio", async () => {
-  // Phones without a usable GPU get SDL's software renderer; its frame once covered only the
-  // canvas's top-left third there.
-  const sharp = await phonePage(browser, 390, 844, 3);
-  await openGame(sharp, game(server.url));
-  const drawn = await sharp.evaluate(() => {
+// The canvas's size, and whether points across the field (it spans the width; the letterbox
+// bars are above and below), as fractions of the canvas, are lit by the game's picture or
+// left black. Read back from the software renderer's 2D canvas.
+function drawnPicture(page) {
+  return page.evaluate(() => {
     const canvas = document.getElementById("canvas");
     const ctx = canvas.getContext("2d");
-    // Points across the field (it spans the width; the letterbox bars are above and below),
-    // as fractions of the canvas: lit ones are the game's picture, black ones are not drawn.
     const lit = ([fx, fy]) => {
       const [r, g, b] = ctx.getImageData(Math.floor(fx * canvas.width), Math.floor(fy * canvas.height), 1, 1).data;
       return r + g + b > 30;
@@ -158,8 +155,33 @@ test("the software renderer fills the whole canvas at a 3x pixel ratio", async (
     return { size: [canvas.width, canvas.height],
              lit: [[0.1, 0.3], [0.9, 0.3], [0.5, 0.5], [0.1, 0.7], [0.9, 0.7]].map(lit) };
   });
+}
+const allLit = [true, true, true, true, true];
+
+test("the software renderer fills the whole canvas at a 3x pixel ratio", async () => {
+  // Phones without a usable GPU get SDL's software renderer; its frame once covered only the
+  // canvas's top-left third there.
+  const sharp = await phonePage(browser, 390, 844, 3);
+  await openGame(sharp, game(server.url));
+  const drawn = await drawnPicture(sharp);
   await sharp.close();
-  assert.deepEqual(drawn, { size: [390 * 3, 844 * 3], lit: [true, true, true, true, true] });
+  assert.deepEqual(drawn, { size: [390 * 3, 844 * 3], lit: allLit });
+});
+
+test("with fewer pixels than the screen's the picture still fills the canvas, and follows it", async () => {
+  // What the page does when the browser cannot keep up with a 3x screen; the game decides
+  // when (platform/web/draw_ratio.hpp), here the page is told at once.
+  const phone = await phonePage(browser, 390, 844, 3);
+  await openGame(phone, game(server.url));
+  await phone.evaluate(() => Module.bfDrawRatio(1.5));
+  await sleep(500);
+  const capped = await drawnPicture(phone);
+  await phone.setViewport({ width: 412, height: 915, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await sleep(500);
+  const resized = await drawnPicture(phone);
+  await phone.close();
+  assert.deepEqual(capped, { size: [585, 1266], lit: allLit });
+  assert.deepEqual(resized, { size: [618, 1372], lit: allLit });
 });
 
 test("the page starts again with the server stopped", async () => {

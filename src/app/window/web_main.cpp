@@ -2,6 +2,7 @@
 // Real time decides how many game frames run: one per 1/60 s, whatever the display's rate, with
 // a clamp so a stall (a hidden tab, a slow frame) never turns into a long fast-forward.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <sqlite3.h>
 
@@ -18,6 +19,7 @@
 #include "app/console.hpp"
 #include "app/window/session.hpp"
 #include "engine/sqlite_store.hpp"
+#include "platform/web/draw_ratio.hpp"
 #include "platform/web/frame_clock.hpp"
 
 namespace {
@@ -30,6 +32,7 @@ constexpr const char* kNotKept = "Progress will not be kept in this browser";
 struct Page {
     std::unique_ptr<app::WindowSession> session;
     platform::web::FrameClock clock;
+    platform::web::DrawRatio draw_ratio{emscripten_get_device_pixel_ratio()};
     std::ostringstream answers;
     std::unique_ptr<app::Console> console;  // for window.bouncefire.query
     bool drawn = false;
@@ -69,6 +72,8 @@ void tick() {
     }
     page->work_ms.push_back(emscripten_get_now() - start);
     page->game_frames += frames;
+    if (page->draw_ratio.drawn(emscripten_get_now() / 1000.0))
+        EM_ASM({ Module.bfDrawRatio($0); }, page->draw_ratio.ratio());
     persist_if_written();
     if (!page->drawn) {
         page->drawn = true;
@@ -95,17 +100,19 @@ EMSCRIPTEN_KEEPALIVE const char* bf_query(const char* line) {
     return answer.c_str();
 }
 
-// The bench's readings since the last call: "draws=N frames=N p50=MS p99=MS max=MS".
+// The bench's readings since the last call:
+// "draws=N frames=N p50=MS p99=MS max=MS ratio=R", R the pixel ratio drawn at now.
 EMSCRIPTEN_KEEPALIVE const char* bf_frame_stats() {
-    static char text[160];
+    static char text[192];
     std::vector<double> v;
     v.swap(page->work_ms);
     std::sort(v.begin(), v.end());
     auto at = [&](double q) {
         return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * (v.size() - 1))];
     };
-    std::snprintf(text, sizeof text, "draws=%zu frames=%ld p50=%.3f p99=%.3f max=%.3f", v.size(),
-                  page->game_frames, at(0.5), at(0.99), v.empty() ? 0.0 : v.back());
+    std::snprintf(text, sizeof text, "draws=%zu frames=%ld p50=%.3f p99=%.3f max=%.3f ratio=%.3f",
+                  v.size(), page->game_frames, at(0.5), at(0.99), v.empty() ? 0.0 : v.back(),
+                  page->draw_ratio.ratio());
     page->game_frames = 0;
     return text;
 }
@@ -135,8 +142,8 @@ int main() {
             const std::string text(line);
             EM_ASM({ console.debug("bouncefire log: " + UTF8ToString($0)); }, text.c_str());
         });
-        // Fills the page; the renderer's letterbox keeps the portrait field.
-        page->session->window().set_fullscreen(true);
+        // The page's style fills the screen with the canvas, and SDL sizes the canvas to it at
+        // the pixel ratio on each resize; its own fullscreen mode would keep the first ratio.
         page->console = std::make_unique<app::Console>(page->session->game(), page->answers);
         page->session->begin();
         if (!saved) page->session->game().services().overlay().show_toast(kNotKept);

@@ -1,0 +1,65 @@
+#pragma once
+// How many canvas pixels the page draws for each CSS pixel. It starts at the screen's own
+// ratio, so the picture is as sharp as the screen. When the browser cannot show that many
+// pixels at the display's pace (a phone whose graphics are weak for its screen, a browser
+// drawing without a GPU), each step down halves the pixels, until the frames keep up or one
+// canvas pixel is one CSS pixel. It never climbs back within a visit: a ratio that could not
+// keep up once would stutter again.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform::web {
+
+class DrawRatio {
+public:
+    // Not judged for this long after the start and after each step: the first frames at a
+    // new size make their textures anew.
+    static constexpr double kSettle = 1.0;
+    // Judged over this many draws at a time, about two seconds at 60 Hz.
+    static constexpr std::size_t kJudged = 120;
+    // Too slow: the median time between draws is longer than this.
+    static constexpr double kSlow = 1.0 / 50;
+    // A gap this long is a stall (a hidden tab, a scene loading), not a slow display.
+    static constexpr double kStall = 0.25;
+
+    explicit DrawRatio(double screen) : ratio_(screen > 0 ? screen : 1) {}
+
+    double ratio() const { return ratio_; }
+
+    // One frame drawn at `now` seconds; true when ratio() has just stepped down.
+    bool drawn(double now) {
+        const double gap = now - last_;
+        last_ = now;
+        if (!started_) {
+            started_ = true;
+            since_ = now;
+            return false;
+        }
+        if (now - since_ < kSettle) return false;
+        if (gap < 0 || gap > kStall) {
+            gaps_.clear();
+            return false;
+        }
+        gaps_.push_back(gap);
+        if (gaps_.size() < kJudged) return false;
+        auto middle = gaps_.begin() + static_cast<std::ptrdiff_t>(gaps_.size() / 2);
+        std::nth_element(gaps_.begin(), middle, gaps_.end());
+        const bool slow = *middle > kSlow;
+        gaps_.clear();
+        if (!slow || ratio_ <= 1) return false;
+        ratio_ = std::max(1.0, ratio_ / std::sqrt(2.0));
+        since_ = now;
+        return true;
+    }
+
+private:
+    double ratio_;
+    bool started_ = false;
+    double last_ = 0;
+    double since_ = 0;
+    std::vector<double> gaps_;
+};
+
+}  // namespace platform::web
