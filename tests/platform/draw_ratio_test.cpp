@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 
@@ -46,12 +45,13 @@ TEST(DrawRatio, StepsDownOnlyWhileTheDrawsCannotKeepUp) {
          [](long i, double) { return i % 200 == 199 ? 5.0 : 1 / 60.0; }, 3},
         {"a window the browser draws once a second while covered", 3, 600, steady(1), 3},
         {"25 draws a second: one step after the settling time and one judging", 3, 7, steady(25),
-         3 / std::sqrt(2.0)},
+         2},
         {"25 draws a second, always: down to one canvas pixel per CSS pixel", 3, 60, steady(25), 1},
-        {"slow at 3x, keeping up below 2.2x: stops at the first ratio that keeps up", 3, 60,
-         [](long, double r) { return r > 2.2 ? 1 / 25.0 : 1 / 60.0; }, 3 / std::sqrt(2.0)},
+        {"slow at 3x, keeping up at 2x: stops at the first ratio that keeps up", 3, 60,
+         [](long, double r) { return r > 2 ? 1 / 25.0 : 1 / 60.0; }, 2},
         {"a 1x screen never goes lower", 1, 60, steady(25), 1},
         {"a 1.25x screen stops at 1x", 1.25, 60, steady(25), 1},
+        {"a 2.625x screen steps to 2 first", 2.625, 7, steady(25), 2},
         {"no ratio from the browser counts as 1x", 0, 10, steady(60), 1},
     };
     for (const Case& c : cases)
@@ -63,7 +63,7 @@ TEST(DrawRatio, SaysWhenItSteps) {
     int steps = 0;
     for (long i = 0; i < 1000; ++i)
         steps += ratio.drawn(i / 25.0);
-    EXPECT_EQ(steps, 2);  // 2 -> 1.41 -> 1
+    EXPECT_EQ(steps, 2);  // 2 -> 1.5 -> 1
     EXPECT_EQ(ratio.ratio(), 1);
 }
 

@@ -2,12 +2,13 @@
 // How many canvas pixels the page draws for each CSS pixel. It starts at the screen's own
 // ratio, so the picture is as sharp as the screen. When the browser cannot show that many
 // pixels at the display's pace (a phone whose graphics are weak for its screen, a browser
-// drawing without a GPU), each step down halves the pixels, until the frames keep up or one
-// canvas pixel is one CSS pixel. It never climbs back within a visit: a ratio that could not
-// keep up once would stutter again.
+// drawing without a GPU), it steps down to the next of 2, 1.5 and 1, about half the pixels
+// each time, until the frames keep up or one canvas pixel is one CSS pixel. It never climbs
+// back within a visit: a ratio that could not keep up once would stutter again. A display
+// that draws only 30 times a second to save power is judged slow too, and pays in sharpness.
 
 #include <algorithm>
-#include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace platform::web {
@@ -23,6 +24,7 @@ public:
     static constexpr double kSlow = 1.0 / 50;
     // A gap this long is a stall (a hidden tab, a scene loading), not a slow display.
     static constexpr double kStall = 0.25;
+    static constexpr double kSteps[] = {2, 1.5, 1};
 
     explicit DrawRatio(double screen) : ratio_(screen > 0 ? screen : 1) {}
 
@@ -49,7 +51,8 @@ public:
         const bool slow = *middle > kSlow;
         gaps_.clear();
         if (!slow || ratio_ <= 1) return false;
-        ratio_ = std::max(1.0, ratio_ / std::sqrt(2.0));
+        ratio_ = *std::find_if(std::begin(kSteps), std::end(kSteps) - 1,
+                               [this](double step) { return step < ratio_; });
         since_ = now;
         return true;
     }
