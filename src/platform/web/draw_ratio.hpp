@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <vector>
 
 namespace platform::web {
 
@@ -19,9 +18,12 @@ public:
     // new size make their textures anew.
     static constexpr double kSettle = 1.0;
     // Judged over this many draws at a time, about two seconds at 60 Hz.
-    static constexpr std::size_t kJudged = 120;
-    // Too slow: the median time between draws is longer than this.
-    static constexpr double kSlow = 1.0 / 50;
+    static constexpr int kJudged = 120;
+    // A draw is late when it comes this long after the one before: a 60 Hz display missed
+    // its turn, while a 50 Hz one, jitter and all, is on time.
+    static constexpr double kLate = 1.0 / 45;
+    // Too slow: more than this many late draws among those judged, one in twenty.
+    static constexpr int kLateAllowed = kJudged / 20;
     // A gap this long is a stall (a hidden tab, a scene loading), not a slow display.
     static constexpr double kStall = 0.25;
     static constexpr double kSteps[] = {2, 1.5, 1};
@@ -41,15 +43,14 @@ public:
         }
         if (now - since_ < kSettle) return false;
         if (gap < 0 || gap > kStall) {
-            gaps_.clear();
+            judged_ = late_ = 0;
             return false;
         }
-        gaps_.push_back(gap);
-        if (gaps_.size() < kJudged) return false;
-        auto middle = gaps_.begin() + static_cast<std::ptrdiff_t>(gaps_.size() / 2);
-        std::nth_element(gaps_.begin(), middle, gaps_.end());
-        const bool slow = *middle > kSlow;
-        gaps_.clear();
+        ++judged_;
+        if (gap > kLate) ++late_;
+        if (judged_ < kJudged) return false;
+        const bool slow = late_ > kLateAllowed;
+        judged_ = late_ = 0;
         if (!slow || ratio_ <= 1) return false;
         ratio_ = *std::find_if(std::begin(kSteps), std::end(kSteps) - 1,
                                [this](double step) { return step < ratio_; });
@@ -62,7 +63,8 @@ private:
     bool started_ = false;
     double last_ = 0;
     double since_ = 0;
-    std::vector<double> gaps_;
+    int judged_ = 0;
+    int late_ = 0;
 };
 
 }  // namespace platform::web
