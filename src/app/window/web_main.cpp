@@ -46,11 +46,16 @@ Page* page = nullptr;
 
 // The store's file lives in memory, and IndexedDB keeps whole copies of it made between
 // frames, so no copy ever holds half a write. A write-ahead log would only make each copy
-// bigger (the log grows until a checkpoint), so the journal stays in memory.
-void keep_journal_in_memory() {
-    if (page->store)
-        sqlite3_exec(page->store->database(), "PRAGMA journal_mode = MEMORY", nullptr, nullptr,
-                     nullptr);
+// bigger (the log grows until a checkpoint), so the journal stays in memory. Nothing else
+// opens the file in this tab, so the store keeps it locked: otherwise each write would first
+// look for another's journal, a few file-system calls that cost the browser more than the
+// write itself.
+void tune_store_for_the_browser() {
+    if (!page->store) return;
+    sqlite3_exec(page->store->database(), "PRAGMA journal_mode = MEMORY", nullptr, nullptr,
+                 nullptr);
+    sqlite3_exec(page->store->database(), "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr,
+                 nullptr);
 }
 
 // The store's file changes in MEMFS; the page copies the folder to IndexedDB after each change.
@@ -135,7 +140,7 @@ int main() {
         page->session = std::make_unique<app::WindowSession>(options);
         page->session->set_paced(false);
         page->store = dynamic_cast<engine::SqliteStore*>(&page->session->game().store());
-        keep_journal_in_memory();
+        tune_store_for_the_browser();
         // The game's diagnostic lines (a bare balance among them) would show as warnings in
         // the browser's console; they go to its verbose level, marked as the game's.
         page->session->game().log().set_sink([](std::string_view line) {
