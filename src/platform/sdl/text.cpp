@@ -10,6 +10,8 @@ namespace platform {
 namespace {
 constexpr unsigned long kKeepFrames = 120;
 constexpr int kMaxPx = 400;
+// About a quarter of a megabyte each, beyond the first.
+constexpr std::size_t kMaxFaces = 16;
 
 constexpr std::size_t kMaxFits = 4096;
 constexpr float kSmallest = 0.5f;  // of the asked size, for a text that does not fit
@@ -63,31 +65,54 @@ TextCache::~TextCache() {
         SDL_DestroyTexture(e.image.fill);
         if (e.image.outline) SDL_DestroyTexture(e.image.outline);
     }
-    for (auto& [key, f] : fonts_)
-        TTF_CloseFont(f);
+    for (auto& [key, face] : faces_)
+        TTF_CloseFont(face.font);
+    if (measure_) TTF_CloseFont(measure_);
 }
 
-// One open font per outline width, set to each size as it is needed: a face per size would
-// cost a megabyte or so each, and texts are rendered only when first seen.
-TTF_Font* TextCache::font(int px, int outline_px) {
-    TTF_Font* f = nullptr;
-    if (auto it = fonts_.find(outline_px); it != fonts_.end()) {
-        f = it->second;
-    } else {
-        if (font_failed_) return nullptr;
-        f = TTF_OpenFont(font_path_.c_str(), px);
-        if (!f) {
-            font_failed_ = true;
-            log_.write(font_path_ + ": cannot open the font (" + TTF_GetError() + "); set " +
-                       kFontSetting + " to a TrueType file; texts are not drawn");
-            return nullptr;
-        }
-        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-        TTF_SetFontOutline(f, outline_px);
-        fonts_[outline_px] = f;
+// The font file at a size and outline width. One that cannot be opened is logged once, and
+// then no text is drawn.
+TTF_Font* TextCache::open(int px, int outline_px) {
+    if (font_failed_) return nullptr;
+    TTF_Font* f = TTF_OpenFont(font_path_.c_str(), px);
+    if (!f) {
+        font_failed_ = true;
+        log_.write(font_path_ + ": cannot open the font (" + TTF_GetError() + "); set " +
+                   kFontSetting + " to a TrueType file; texts are not drawn");
+        return nullptr;
     }
-    TTF_SetFontSize(f, px);
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    TTF_SetFontOutline(f, outline_px);
     return f;
+}
+
+// A face for each size and outline width in use, the least recently used closed beyond
+// kMaxFaces. A face set to another size forgets the glyphs it has loaded, and a label that
+// changes every frame (the score, a ball's count) would then load each of its glyphs, and
+// stroke each outline, anew every time.
+TTF_Font* TextCache::font(int px, int outline_px) {
+    const std::pair key{px, outline_px};
+    if (auto it = faces_.find(key); it != faces_.end()) {
+        it->second.used = frame_;
+        return it->second.font;
+    }
+    if (faces_.size() >= kMaxFaces) {
+        auto oldest = std::min_element(faces_.begin(), faces_.end(), [](auto& a, auto& b) {
+            return a.second.used < b.second.used;
+        });
+        TTF_CloseFont(oldest->second.font);
+        faces_.erase(oldest);
+    }
+    TTF_Font* f = open(px, outline_px);
+    if (f) faces_[key] = Face{f, frame_};
+    return f;
+}
+
+// Fitting a text tries one size after another, on a face of its own.
+TTF_Font* TextCache::measuring_font(int px) {
+    if (!measure_) measure_ = open(px, 0);
+    if (measure_) TTF_SetFontSize(measure_, px);
+    return measure_;
 }
 
 SDL_Texture* TextCache::render(TTF_Font* f, const std::string& text, const TextStyle& style, int& w,
@@ -142,7 +167,7 @@ FittedText TextCache::fit(const std::string& text, float size, float box_w, floa
     std::string key =
         std::to_string(asked) + '/' + std::to_string(w) + '/' + std::to_string(h) + '/' + text;
     if (auto it = fits_.find(key); it != fits_.end()) return it->second;
-    TTF_Font* f = font(asked, 0);
+    TTF_Font* f = measuring_font(asked);
     if (!f) return {text, size};
     const int smallest = std::max(1, static_cast<int>(std::ceil(asked * kSmallest)));
     // As many lines as the box holds at the asked size: a smaller size makes the text fit

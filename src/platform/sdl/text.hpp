@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/log.hpp"
 #include "engine/ui.hpp"
@@ -58,7 +59,9 @@ public:
     void end_frame();
 
 private:
+    TTF_Font* open(int px, int outline_px);
     TTF_Font* font(int px, int outline_px);
+    TTF_Font* measuring_font(int px);
     SDL_Texture* render(TTF_Font* f, const std::string& text, const TextStyle& style, int& w,
                         int& h);
 
@@ -71,7 +74,12 @@ private:
     Variants& variants_;
     std::string font_path_;
     bool font_failed_ = false;
-    std::map<int, TTF_Font*> fonts_;  // by outline width
+    struct Face {
+        TTF_Font* font = nullptr;
+        unsigned long used = 0;
+    };
+    std::map<std::pair<int, int>, Face> faces_;  // by size and outline width
+    TTF_Font* measure_ = nullptr;
     std::unordered_map<std::string, Entry> texts_;
     std::unordered_map<std::string, FittedText> fits_;
     unsigned long frame_ = 0;
