@@ -20,6 +20,13 @@ fs.mkdirSync(artefacts, { recursive: true });
 // point; the screenshots are taken with the default renderer on a 3x screen.
 const game = (base) => base + "?renderer=software";
 
+// IndexedDB keeps whole copies of the save folder: a write-ahead log there would grow each
+// copy until a checkpoint.
+async function assertSavedWithoutLog(page) {
+  const saved = await page.evaluate(() => FS.readdir("/save"));
+  assert.ok(saved.includes("progress.db") && !saved.some((f) => f.endsWith("-wal")), saved.join(" "));
+}
+
 let server, browser, page;
 // What the page wrote to the browser's console at its default levels.
 const consoleLines = [];
@@ -113,10 +120,7 @@ test("a value in the store survives a reload", async () => {
   await sleep(1500);
   await openGame(page, game(server.url));
   assert.equal(await query(page, "store webcheck"), "store webcheck=4242");
-  // IndexedDB keeps whole copies of the save folder: a write-ahead log there would grow each
-  // copy until a checkpoint.
-  const saved = await page.evaluate(() => FS.readdir("/save"));
-  assert.ok(saved.includes("progress.db") && !saved.some((f) => f.endsWith("-wal")), saved.join(" "));
+  await assertSavedWithoutLog(page);
 });
 
 test("each scene draws on a phone's screen, sharp at its pixel ratio", async () => {
@@ -192,8 +196,5 @@ test("the page starts again with the server stopped", async () => {
   await openGame(page, game(url));
   assert.equal(await query(page, "scene"), "scene=0");
   assert.equal(await query(page, "store webcheck"), "store webcheck=4242");
-  // IndexedDB keeps whole copies of the save folder: a write-ahead log there would grow each
-  // copy until a checkpoint.
-  const saved = await page.evaluate(() => FS.readdir("/save"));
-  assert.ok(saved.includes("progress.db") && !saved.some((f) => f.endsWith("-wal")), saved.join(" "));
+  await assertSavedWithoutLog(page);
 });

@@ -52,9 +52,8 @@ Page* page = nullptr;
 // write itself.
 void tune_store_for_the_browser() {
     if (!page->store) return;
-    sqlite3_exec(page->store->database(), "PRAGMA journal_mode = MEMORY", nullptr, nullptr,
-                 nullptr);
-    sqlite3_exec(page->store->database(), "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr,
+    sqlite3_exec(page->store->database(),
+                 "PRAGMA journal_mode = MEMORY; PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr,
                  nullptr);
 }
 
@@ -75,9 +74,10 @@ void tick() {
         emscripten_cancel_main_loop();
         return;
     }
-    page->work_ms.push_back(emscripten_get_now() - start);
+    const double end = emscripten_get_now();
+    page->work_ms.push_back(end - start);
     page->game_frames += frames;
-    if (page->draw_ratio.drawn(emscripten_get_now() / 1000.0))
+    if (page->draw_ratio.drawn(end / 1000.0))
         EM_ASM({ Module.bfDrawRatio($0); }, page->draw_ratio.ratio());
     persist_if_written();
     if (!page->drawn) {
