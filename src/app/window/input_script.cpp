@@ -8,12 +8,8 @@ namespace app {
 InputScript::InputScript(Console& console, engine::Engine& engine, std::ostream* record)
     : console_(console), engine_(engine), record_(record) {}
 
-void InputScript::begin(std::uint64_t seed, const std::string& today) {
-    // A recording pins the date, so a replay on another day sees the same daily reward.
-    if (record_) {
-        *record_ << "# args: --seed " << seed << '\n';
-        run("date " + today);
-    }
+void InputScript::begin(const RecordingStart& start) {
+    if (record_) write_start(*record_, start);
     run("load 0");
 }
 
@@ -40,6 +36,12 @@ void InputScript::release() {
 
 void InputScript::command(const std::string& line) {
     run(line);
+}
+
+void InputScript::note(const std::string& line) {
+    if (!record_ || !recorded_line(line)) return;
+    finish();
+    *record_ << line << '\n';
 }
 
 void InputScript::before_frame() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/console.hpp"
+#include "app/recording.hpp"
 #include "engine/math.hpp"
 
 namespace app {
@@ -18,8 +19,8 @@ public:
     // `record` may be null: the lines only run.
     InputScript(Console& console, engine::Engine& engine, std::ostream* record);
 
-    // The header of a recording: the seed, today's date and the first scene.
-    void begin(std::uint64_t seed, const std::string& today);
+    // The head of a recording (what the run starts from), then the first scene.
+    void begin(const RecordingStart& start);
 
     // Canvas points; the line carries the main camera's world point.
     void press(engine::Vec2 canvas);
@@ -28,6 +29,8 @@ public:
     bool held() const { return held_; }
     // A console line with no pointer in it ("call levelhandler.pushbutton").
     void command(const std::string& line);
+    // A line that ran by another way (the browser page's queries): only recorded.
+    void note(const std::string& line);
 
     // Before each frame: sends the frame's last move.
     void before_frame();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 
 #include "app/overlay_art.hpp"
@@ -91,7 +92,7 @@ int WindowSession::run() {
 }
 
 void WindowSession::begin() {
-    script_->begin(options_.seed, game_->engine().calendar().today().iso());
+    script_->begin(recording_start(*game_, options_.seed));
 }
 
 bool WindowSession::step() {
@@ -110,6 +111,14 @@ bool WindowSession::advance(int frames) {
         game_frame();
     draw();
     return true;
+}
+
+std::string WindowSession::recording() {
+    if (!options_.record) return "";
+    script_->finish();
+    record_.flush();
+    std::ifstream in(*options_.record);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void WindowSession::background() {

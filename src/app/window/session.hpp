@@ -42,6 +42,10 @@ public:
     // flushed and play pauses, as when the window loses focus.
     void background();
     void set_paced(bool paced) { paced_ = paced; }
+    // A line that ran through another console on this game (the browser page's queries) goes
+    // into the recording too; recording() is the recording so far ("" without --record).
+    void note(const std::string& line) { script_->note(line); }
+    std::string recording();
 
     Game& game() { return *game_; }
     platform::Window& window() { return *window_; }

@@ -28,6 +28,8 @@ constexpr const char* kSavedStore = "/save/progress.db";
 // Without IndexedDB the store still works, on the browser's memory for this visit only.
 constexpr const char* kMemoryStore = "/memory/progress.db";
 constexpr const char* kNotKept = "Progress will not be kept in this browser";
+// What the player does is recorded in the browser's memory, for window.bouncefire.recording().
+constexpr const char* kRecording = "/recording.txt";
 
 struct Page {
     std::unique_ptr<app::WindowSession> session;
@@ -96,6 +98,7 @@ EMSCRIPTEN_KEEPALIVE const char* bf_query(const char* line) {
     page->answers.str("");
     try {
         page->console->execute(line);
+        page->session->note(line);
         answer = page->answers.str();
     } catch (const std::exception& e) {
         answer = page->answers.str() + "error: " + e.what() + "\n";
@@ -103,6 +106,14 @@ EMSCRIPTEN_KEEPALIVE const char* bf_query(const char* line) {
     if (!answer.empty() && answer.back() == '\n') answer.pop_back();
     persist_if_written();
     return answer.c_str();
+}
+
+// The recording of this visit so far: a console script headed by what the visit started from,
+// which replays to the same frames natively.
+EMSCRIPTEN_KEEPALIVE const char* bf_recording() {
+    static std::string text;
+    text = page->session->recording();
+    return text.c_str();
 }
 
 // The bench's readings since the last call:
@@ -136,6 +147,7 @@ int main() {
         app::Options options;
         options.data = "/data";
         options.store = saved ? kSavedStore : kMemoryStore;
+        options.record = kRecording;
         page = new Page;
         page->session = std::make_unique<app::WindowSession>(options);
         page->session->set_paced(false);
