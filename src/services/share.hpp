@@ -1,6 +1,6 @@
 #pragma once
-// Sharing the invitation text. Android builds open the system share sheet and iOS builds the
-// native share function; elsewhere the text goes to the clipboard with a short toast.
+// Sharing the invitation text: the device's share sheet where it has one (a phone's, a
+// browser's), else the clipboard with a short toast.
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "app/window/input_script.hpp"
+#include "app/input_script.hpp"
 
 #include "engine/codecs.hpp"
 #include "engine/engine.hpp"

@@ -1,4 +1,4 @@
-#include "app/window/pointer.hpp"
+#include "app/pointer.hpp"
 
 #include <string>
 
