@@ -67,7 +67,7 @@ int Session::run() {
 }
 
 void Session::begin() {
-    script_->begin(options_.seed, game_->engine().calendar().today().iso());
+    script_->begin(options_.seed, game_->engine().calendar().today());
 }
 
 bool Session::step() {
@@ -122,7 +122,7 @@ bool Session::take_events(bool interactive) {
             case Kind::mute:
                 // The switch is kept with the progress, so a recording keeps the key too.
                 if (interactive)
-                    script_->command("key m");
+                    script_->send({.kind = InputRecord::Kind::key, .key = Key::mute});
                 else
                     game_->key(Key::mute);
                 break;
