@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ inline constexpr std::string_view back = "back";  // selected background; back +
 inline constexpr std::string_view minpowers = "minpowers";
 inline constexpr std::string_view power = "power";          // + upgrade id 0 or 1: upgrade level
 inline constexpr std::string_view price = "price";          // + upgrade id 0 or 1: next price
-inline constexpr std::string_view powersqty = "powersqty";  // + power id 0..3: stock
+inline constexpr std::string_view powersqty = "powersqty";  // + power id (core/powers.hpp): stock
 inline constexpr std::string_view loadsce = "loadsce";
 inline constexpr std::string_view amount = "amount";
 inline constexpr std::string_view muted = "muted";  // 1: the sound switch is off
@@ -75,6 +76,18 @@ std::optional<std::int64_t> parse_balance(std::string_view text);
 // writing anything.
 std::optional<std::int64_t> read_balance(const engine::Store& store);
 void write_balance(engine::Store& store, std::int64_t balance);
+
+// How a purchase compares the balance with the price: upgrades, tanks and backgrounds need at
+// least the price, a power more than it.
+enum class Afford { at_least, above };
+
+// The one purchase rule: reads the balance and compares it with the price as `afford` says;
+// when it affords the price, `give` records what was bought (a mark, a stock, a level) and
+// then the balance less the price is written. `give` returns false, having written nothing,
+// when it cannot give; nothing is charged then. True when bought; a balance that does not
+// parse buys nothing.
+bool purchase(engine::Store& store, std::int64_t price, Afford afford,
+              const std::function<bool()>& give);
 
 // Adds delta (negative to spend) to the balance and writes the sum. Returns false and writes
 // nothing when the balance does not parse or the sum would leave 64 bits.

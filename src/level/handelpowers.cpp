@@ -25,22 +25,7 @@ void handelpowers::setpowers() {
     show();
     player* tank = player::p2(scene());
     if (!tank) return;
-    switch (id) {
-        case 0:
-            tank->threebulletspw();
-            break;
-        case 1:
-            tank->ghotpw();
-            break;
-        case 2:
-            tank->frezzepw();
-            break;
-        case 3:
-            tank->roundbulletpw();
-            break;
-        default:
-            break;
-    }
+    tank->startpower(id);
 }
 
 }  // namespace level
