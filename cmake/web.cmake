@@ -34,7 +34,7 @@ macro(bf_web_targets)
     file(WRITE ${CMAKE_BINARY_DIR}/sdl_audio_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
     set(web_srcs ${CMAKE_SOURCE_DIR}/src/frontends/browser/web_main.cpp)
     # The page's JavaScript inside the C++ names its arguments $0, $1, ...
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/sdl/desktop.cpp ${web_srcs}
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_desktop.cpp ${web_srcs}
                                 PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)
     add_executable(bouncefire_page ${web_srcs})
     target_link_libraries(bouncefire_page PRIVATE bf_app bf_platform)

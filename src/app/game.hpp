@@ -16,7 +16,7 @@
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "engine/store.hpp"
-#include "services/desktop.hpp"
+#include "services/recording_desktop.hpp"
 #include "services/services.hpp"
 
 namespace app {

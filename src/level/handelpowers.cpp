@@ -4,7 +4,7 @@
 
 #include "core/progress.hpp"
 #include "engine/engine.hpp"
-#include "engine/links.hpp"
+#include "engine/linked_writes.hpp"
 #include "level/player.hpp"
 
 namespace level {

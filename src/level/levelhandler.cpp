@@ -7,7 +7,7 @@
 #include "core/progress.hpp"
 #include "core/scenes.hpp"
 #include "engine/engine.hpp"
-#include "engine/links.hpp"
+#include "engine/linked_writes.hpp"
 #include "level/player.hpp"
 #include "services/services.hpp"
 #include "services/share.hpp"

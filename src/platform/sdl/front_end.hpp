@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/front_end.hpp"
-#include "platform/sdl/desktop.hpp"
+#include "platform/sdl/sdl_desktop.hpp"
 #include "platform/sdl/window.hpp"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/sdl/desktop.hpp"
+#include "platform/sdl/sdl_desktop.hpp"
 
 #include <SDL.h>
 
