@@ -85,9 +85,8 @@ TEST(GameOver, TheUpgradeButtonRefreshesCoinsHintsAndEntryAtOnce) {
 
 TEST(GameOver, ADamagedBalanceStopsBeforeTheHintsAndTheEntry) {
     Screens s;
-    s.store().set_string("coi", "-");
     s.store().set_int("score", 7);
-    s.open(core::scenes::game_over);
+    s.open_with_balance(core::scenes::game_over, "-");
     EXPECT_EQ(s.text("canvas/card/score"), "7");
     EXPECT_EQ(s.text("canvas/upgrade/buy/price"), "");
     EXPECT_EQ(s.store().get_int("price0"), 0);

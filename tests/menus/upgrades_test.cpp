@@ -91,9 +91,8 @@ TEST(Upgrades, SuccessivePurchasesFollowTheSequence) {
 
 TEST(Upgrades, ADamagedBalanceIsNeitherSpentNorOverwritten) {
     Screens s;
-    s.store().set_string("coi", "12x");
     s.gift_taken();
-    s.open(core::scenes::main_menu);
+    s.open_with_balance(core::scenes::main_menu, "12x");
     s.click("canvas/upgrades/power/buy");
     EXPECT_EQ(s.balance(), "12x");
     EXPECT_EQ(s.store().get_int("price0"), 100);
