@@ -1,8 +1,11 @@
 // The game-over screen: best score, completion, the closed run, hints and its upgrade.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/scenes.hpp"
 #include "engine/visual.hpp"
+#include "menus/gameover.hpp"
 #include "menus_world.hpp"
 
 namespace {
@@ -45,6 +48,21 @@ TEST(GameOver, CompletionDropsTheFraction) {
         s.open(core::scenes::game_over);
         EXPECT_EQ(s.text("canvas/card/complete"), c.label);
     }
+}
+
+// Converting a float beyond any integer's range is undefined: it once read
+// "-9223372036854775808 % Complete".
+TEST(GameOver, ACompletionNoPlayGivesIsHeldToWhatPlayGives) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float comp;
+        const char* label;
+    };
+    for (Case c : {Case{3e38f, "100 % Complete"}, Case{inf, "100 % Complete"},
+                   Case{-inf, "0 % Complete"}, Case{-3e38f, "0 % Complete"},
+                   Case{std::numeric_limits<float>::quiet_NaN(), "0 % Complete"},
+                   Case{100.5f, "100 % Complete"}, Case{-0.5f, "0 % Complete"}})
+        EXPECT_EQ(menus::completion_text(c.comp), c.label) << c.comp;
 }
 
 TEST(GameOver, HintsCompareTheBalance) {
