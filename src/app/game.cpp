@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/components.hpp"
 #include "core/progress.hpp"
@@ -9,6 +10,12 @@
 #include "engine/sqlite_store.hpp"
 
 namespace app {
+
+namespace {
+constexpr std::string_view kSaveReset = "Your saved progress could not be read and was reset";
+// Long enough to read a sentence about lost progress.
+constexpr float kNoticeLength = 5;
+}  // namespace
 
 std::filesystem::path data_dir(const Options& options) {
     if (options.data) return *options.data;
@@ -46,20 +53,25 @@ Game::Game(const Options& options, services::Desktop* desktop) {
     library_ = std::make_unique<engine::SceneLibrary>(data_dir(options), registry_);
     engine_ = std::make_unique<engine::Engine>(*store_, log_, registry_, *library_);
     engine_->random().reseed(options.seed);
-    // A save damaged or edited between runs, or changed by the console, is mended before the
-    // next scene's components read it.
-    auto mend = [this] {
-        for (const std::string& line : core::repair_counts(*store_))
-            log_.write(line);
-    };
-    mend();
-    engine_->on_scene_changed = [mend](int) { mend(); };
-
     auto* sqlite = dynamic_cast<engine::SqliteStore*>(store_.get());
     services_ = std::make_unique<services::Services>(
         services::Settings::load(data_dir(options) / "scenes" / "settings.json", log_), log_,
         desktop ? *desktop : headless_desktop_, engine_->calendar(),
         sqlite ? sqlite->database() : nullptr);
+    if (sqlite && sqlite->set_aside())
+        services_->overlay().show_toast(std::string(kSaveReset), kNoticeLength);
+    // A save damaged or edited between runs, or changed by the console, is mended before the
+    // next scene's components read it.
+    auto mend = [this] {
+        for (const std::string& line : core::repair_counts(*store_))
+            log_.write(line);
+        if (auto balance = core::mend_balance(*store_)) {
+            log_.write(balance->log);
+            services_->overlay().show_toast(balance->notice, kNoticeLength);
+        }
+    };
+    mend();
+    engine_->on_scene_changed = [mend](int) { mend(); };
     engine_->provide(*services_);
 }
 

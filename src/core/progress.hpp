@@ -34,6 +34,8 @@ inline constexpr std::string_view powersqty = "powersqty";  // + power id (core/
 inline constexpr std::string_view loadsce = "loadsce";
 inline constexpr std::string_view amount = "amount";
 inline constexpr std::string_view muted = "muted";  // 1: the sound switch is off
+// The last balance text that could not be read, kept as it was when it was mended.
+inline constexpr std::string_view coi_unreadable = "coi.unreadable";
 }  // namespace keys
 
 enum class KeyKind { integer, real, text };
@@ -106,6 +108,21 @@ void add_int(engine::Store& store, std::string_view key, std::int64_t delta);
 // price, ...). Returns one line per repaired key for the log, so each is logged once. The
 // balance is never touched.
 std::vector<std::string> repair_counts(engine::Store& store);
+
+// A balance whose text does not parse (a damaged file, another writer) would refuse every
+// purchase and throw away every coin earned from then on. It is mended: to the number the
+// text still shows where one can be read (" 12", "+12", "1e3", "12" and a NUL; beyond 64 bits
+// it saturates), else to 0; the old text is kept under keys::coi_unreadable. Returns what to
+// log and what to tell the player, or nothing when the balance was sound or empty (empty is
+// the first launch's, which the menu seeds).
+struct BalanceMend {
+    std::string log;
+    std::string notice;
+};
+std::optional<BalanceMend> mend_balance(engine::Store& store);
+
+// The number a damaged balance text still shows, if any (see mend_balance).
+std::optional<std::int64_t> recover_balance(std::string_view text);
 
 enum class Seeding {
     not_needed,  // `coi` already held text

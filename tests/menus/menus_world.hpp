@@ -37,6 +37,14 @@ public:
         game.engine().load_scene(index);
         run(frames);
     }
+    // Opens the scene with the balance's text turned unreadable between the load and the first
+    // frame, as another writer would leave it: the mending at the load has already run, so the
+    // scene's own readers meet the damaged text.
+    void open_with_balance(int index, const std::string& coi, int frames = 2) {
+        game.engine().load_scene(index);
+        store().set_string(core::keys::coi, coi);
+        run(frames);
+    }
     void run(int frames) {
         for (int i = 0; i < frames; ++i)
             game.frame();
