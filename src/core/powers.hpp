@@ -5,7 +5,7 @@
 // here, its effect on the tank (level/player.cpp, which starts a power by its id), and its art
 // and records in the scene files.
 
-#include <array>
+#include <iterator>
 #include <string_view>
 
 namespace core {
@@ -15,12 +15,12 @@ struct PowerKind {
     std::string_view pickup_tag;  // the tag of its pickup in the level
 };
 
-inline constexpr std::array<PowerKind, 4> powers{{
+inline constexpr PowerKind powers[] = {
     {"three-bullet", "bpower"},
     {"ghost", "ghost"},
     {"freeze", "freeze"},
     {"round-bullet", "mbullets"},
-}};
-inline constexpr int power_count = static_cast<int>(powers.size());
+};
+inline constexpr int power_count = static_cast<int>(std::size(powers));
 
 }  // namespace core

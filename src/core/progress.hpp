@@ -2,7 +2,6 @@
 // The game's keys in the progress store, and the helpers every coin-touching screen shares:
 // the balance kept as 64-bit decimal text under `coi`, and the "True" purchase marks.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,7 +45,7 @@ struct KeyInfo {
     bool numbered;  // true: the keys are name + decimal id, such as "price1"
 };
 
-inline constexpr std::array<KeyInfo, 20> key_table{{
+inline constexpr KeyInfo key_table[] = {
     {keys::coi, KeyKind::text, false},          {keys::coin, KeyKind::integer, false},
     {keys::level, KeyKind::integer, false},     {keys::levelvalue, KeyKind::integer, false},
     {keys::score, KeyKind::integer, false},     {keys::hscore, KeyKind::integer, false},
@@ -57,7 +56,7 @@ inline constexpr std::array<KeyInfo, 20> key_table{{
     {keys::minpowers, KeyKind::integer, false}, {keys::power, KeyKind::integer, true},
     {keys::price, KeyKind::integer, true},      {keys::powersqty, KeyKind::integer, true},
     {keys::loadsce, KeyKind::integer, false},   {keys::amount, KeyKind::integer, false},
-}};
+};
 
 // The kind of one of the game's keys ("tank" is an integer, "tank3" a text), or nothing for a
 // key the game never uses.

@@ -267,7 +267,7 @@ namespace {
 // Each power's starter, in power id order.
 constexpr void (player::*kStarters[])() = {&player::threebulletspw, &player::ghotpw,
                                            &player::frezzepw, &player::roundbulletpw};
-static_assert(std::size(kStarters) == core::powers.size(), "a starter for every power");
+static_assert(std::size(kStarters) == std::size(core::powers), "a starter for every power");
 }  // namespace
 
 void player::startpower(int id) {

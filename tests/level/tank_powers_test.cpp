@@ -91,7 +91,7 @@ TEST(TankPowers, CaughtPickupsStartTheirPowerAndAreTaken) {
 // The game's table of powers is the one the stock buttons, the gift and the pickups read: each
 // id starts its own power and no other, and an id past the table starts none.
 TEST(TankPowers, EachPowerIdStartsItsOwnPowerOnly) {
-    ASSERT_EQ(std::size(kPowers), core::powers.size());
+    ASSERT_EQ(std::size(kPowers), std::size(core::powers));
     for (int id = 0; id <= core::power_count; ++id) {
         SCOPED_TRACE(id);
         TankWorld w;
