@@ -2,14 +2,13 @@
 // and status 2; the same script and seed print the same lines.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <iostream>
 #include <sstream>
 
-#include <sys/wait.h>
 
 #include "app/console.hpp"
 #include "app/options.hpp"
+#include "run_binary.hpp"
 
 namespace {
 
@@ -124,17 +123,9 @@ TEST(Options, BadValuesNameTheOption) {
 
 // A folder opens as a stream that reads nothing; the run once passed having done nothing.
 TEST(Options, AScriptThatIsAFolderIsAnError) {
-    std::string command =
-        std::string(BF_BINARY) + " --headless --script " + testing::TempDir() + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p))
-        out += buf;
-    int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
-    EXPECT_NE(out.find("is a folder, not a script"), std::string::npos) << out;
+    tests::ProgramRun r = tests::run_binary("--headless --script " + testing::TempDir());
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("is a folder, not a script"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -20,7 +20,10 @@ int run_screenshot(const Options& options) {
     Game game(options);
     Console console(game, std::cout);
     if (options.script) {
-        if (int status = console.run_script(*options.script, std::cerr)) return status;
+        if (int status = console.run_script(*options.script, std::cerr)) {
+            game.check_log();
+            return status;
+        }
     }
     if (game.engine().scene_index() < 0) game.engine().load_scene(0);
     game.frame();
@@ -28,6 +31,7 @@ int run_screenshot(const Options& options) {
                                 options.height);
     picture.draw(game.engine().scene(), overlay_sketch(game.services().overlay()));
     picture.save_png(*options.screenshot);
+    game.check_log();
     return 0;
 }
 
@@ -36,7 +40,9 @@ int run_screenshot(const Options& options) {
 int run_window(const Options& options) {
     if (options.screenshot) return run_screenshot(options);
     WindowSession session(options);
-    return session.run();
+    int status = session.run();
+    session.game().check_log();
+    return status;
 }
 
 }  // namespace app
