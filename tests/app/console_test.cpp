@@ -5,7 +5,6 @@
 #include <iostream>
 #include <sstream>
 
-
 #include "app/console.hpp"
 #include "app/options.hpp"
 #include "run_binary.hpp"
