@@ -51,8 +51,7 @@ T number(const std::string& text, const char* what) {
     return v;
 }
 
-// The most frames one command runs: about 46 hours of play.
-constexpr long kMaxFrames = 10'000'000;
+constexpr long kMaxFrames = Console::kMaxFrames;
 
 long frame_count(const std::string& text) {
     long n = number<long>(text, "a number of frames");
@@ -212,10 +211,30 @@ void Console::frames(long n) {
     }
 }
 
+namespace {
+
+// The next line without its end, or nothing at the end of the input. A line longer than the
+// console takes is refused once its limit is passed, so no input is held whole in memory.
+bool next_line(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    for (int c; (c = buf->sbumpc()) != std::char_traits<char>::eof();) {
+        if (c == '\n') return true;
+        if (line.size() == Console::kMaxLine)
+            fail("a line is at most " + std::to_string(Console::kMaxLine) + " bytes long");
+        line += static_cast<char>(c);
+    }
+    in.setstate(std::ios::eofbit);
+    return !line.empty();
+}
+
+}  // namespace
+
 int Console::run(std::istream& in, const std::string& name, std::ostream& err) {
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    for (int number = 1;; ++number) {
         try {
+            if (!next_line(in, line)) break;
             execute(line);
         } catch (const std::exception& e) {
             err << "error: " << name << ':' << number << ": " << e.what() << std::endl;

@@ -361,6 +361,10 @@ void SceneLibrary::read_build_list() {
                             ": expected \"scenes\" or \"layers\"; \"" + key +
                             "\" is not a known key");
     read_layers(doc.value("layers", nlohmann::json::array()));
+    // The first scene is the one a launch opens: without it nothing can start.
+    if (doc["scenes"].empty())
+        throw DataError(
+            "scenes/build.json: /scenes: expected at least one scene file name, got []");
     for (std::size_t i = 0; i < doc["scenes"].size(); ++i) {
         const auto& f = doc["scenes"][i];
         std::string name = f.is_string() ? f.get<std::string>() : "";
