@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "engine/codecs.hpp"
 #include "engine/physics.hpp"
 #include "engine/portable.hpp"
+#include "engine/state_hash.hpp"
 
 namespace app {
 
@@ -179,6 +181,7 @@ Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {
         {"scene", "scene", 0, 0, &Console::scene},
         {"timescale", "timescale", 0, 0, &Console::timescale},
         {"clock", "clock", 0, 0, &Console::clock},
+        {"hash", "hash", 0, 0, &Console::hash},
         {"active", "active NAME", 1, 1, &Console::active},
         {"spawn", "spawn CLASS.FIELD X Y [F=V ...]", 3, any, &Console::spawn},
         {"format", "format FORM N", 2, 2, &Console::format},
@@ -436,6 +439,14 @@ void Console::timescale(const Line& l) {
 // The level's game clock, which stops with the time scale.
 void Console::clock(const Line& l) {
     print(l.query(), engine::shortest_text(game_.engine().time().now()));
+}
+
+// The whole simulated state as one number, for comparing two runs or two builds frame by frame.
+void Console::hash(const Line& l) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx",
+                  static_cast<unsigned long long>(engine::state_hash(game_.engine())));
+    print(l.query(), text);
 }
 
 void Console::active(const Line& l) {

@@ -86,6 +86,7 @@ private:
     void scene(const Line& l);
     void timescale(const Line& l);
     void clock(const Line& l);
+    void hash(const Line& l);
     void active(const Line& l);
     void spawn(const Line& l);
     void format(const Line& l);
