@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "engine/codecs.hpp"
 #include "engine/physics.hpp"
 #include "engine/portable.hpp"
+#include "engine/state_hash.hpp"
 
 namespace app {
 
@@ -179,6 +181,7 @@ Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {
         {"scene", "scene", 0, 0, &Console::scene},
         {"timescale", "timescale", 0, 0, &Console::timescale},
         {"clock", "clock", 0, 0, &Console::clock},
+        {"hash", "hash", 0, 0, &Console::hash},
         {"active", "active NAME", 1, 1, &Console::active},
         {"spawn", "spawn CLASS.FIELD X Y [F=V ...]", 3, any, &Console::spawn},
         {"format", "format FORM N", 2, 2, &Console::format},
@@ -278,72 +281,107 @@ void Console::execute(const std::string& raw) {
     c.handler(l);
 }
 
+void Console::play(const InputRecord& input) {
+    using Kind = InputRecord::Kind;
+    engine::Engine& eng = game_.engine();
+    switch (input.kind) {
+        case Kind::load:
+            eng.load_scene(static_cast<int>(input.count));
+            return;
+        case Kind::date:
+            eng.calendar().set_today(input.date);
+            return;
+        case Kind::press:
+            game_.pointer(true, eng.scene().world_to_screen(input.world));
+            return;
+        case Kind::move: {
+            // A move with the pointer up only places it, so a later press starts from there.
+            engine::Vec2 screen = eng.scene().world_to_screen(input.world);
+            if (eng.input().raw_pressed())
+                game_.pointer(true, screen);
+            else
+                eng.input().set_raw_position(screen);
+            return;
+        }
+        case Kind::release:
+            game_.pointer(false, eng.input().raw_screen());
+            return;
+        case Kind::click: {
+            engine::Vec2 at = eng.scene().rect_of(named_object(eng.scene(), input.name)).center();
+            game_.pointer(true, at);
+            frames(1);
+            game_.pointer(false, at);
+            frames(1);
+            return;
+        }
+        case Kind::key:
+            game_.key(input.key);
+            return;
+        case Kind::call:
+            invoke(input.name, nullptr);
+            return;
+        case Kind::frames:
+            frames(input.count);
+            return;
+    }
+}
+
 void Console::load(const Line& l) {
-    game_.engine().load_scene(number<int>(l.words[1], "a scene index"));
+    play({.kind = InputRecord::Kind::load, .count = number<int>(l.words[1], "a scene index")});
 }
 
 void Console::frames_cmd(const Line& l) {
-    frames(frame_count(l.words[1]));
+    play({.kind = InputRecord::Kind::frames, .count = frame_count(l.words[1])});
 }
 
 void Console::seconds(const Line& l) {
-    frames(frames_for_seconds(l.words[1]));
+    play({.kind = InputRecord::Kind::frames, .count = frames_for_seconds(l.words[1])});
 }
 
 void Console::press(const Line& l) {
-    game_.pointer(true,
-                  game_.engine().scene().world_to_screen(world_point(l.words[1], l.words[2])));
+    play({.kind = InputRecord::Kind::press, .world = world_point(l.words[1], l.words[2])});
 }
 
-// A move with the pointer up only places it, so a later press starts from there.
 void Console::move(const Line& l) {
-    engine::Engine& eng = game_.engine();
-    engine::Vec2 screen = eng.scene().world_to_screen(world_point(l.words[1], l.words[2]));
-    if (eng.input().raw_pressed())
-        game_.pointer(true, screen);
-    else
-        eng.input().set_raw_position(screen);
+    play({.kind = InputRecord::Kind::move, .world = world_point(l.words[1], l.words[2])});
 }
 
 void Console::release(const Line&) {
-    game_.pointer(false, game_.engine().input().raw_screen());
+    play({.kind = InputRecord::Kind::release});
 }
 
 void Console::click(const Line& l) {
-    engine::Scene& scene = game_.engine().scene();
-    engine::GameObject& o = named_object(scene, l.words[1]);
-    engine::Vec2 at = scene.rect_of(o).center();
-    game_.pointer(true, at);
-    frames(1);
-    game_.pointer(false, at);
-    frames(1);
+    play({.kind = InputRecord::Kind::click, .name = l.words[1]});
 }
 
 void Console::call(const Line& l) {
-    const auto& w = l.words;
-    auto parts = dotted(w[1]);
-    if (parts.size() != 2) fail("expected CLASS.OP, got \"" + w[1] + "\"");
+    invoke(l.words[1], l.words.size() == 3 ? &l.words[2] : nullptr);
+}
+
+void Console::invoke(const std::string& target, const std::string* arg_text) {
+    auto parts = dotted(target);
+    if (parts.size() != 2) fail("expected CLASS.OP, got \"" + target + "\"");
     engine::Scene& scene = game_.engine().scene();
     engine::Component& c = instance(scene, parts[0]);
     const engine::OpInfo* op = c.type()->description->op(parts[1]);
     if (!op) fail("\"" + parts[0] + "\" has no operation \"" + parts[1] + "\"");
     engine::OpArg arg;
-    bool has_arg = w.size() == 3;
+    bool has_arg = arg_text != nullptr;
     switch (op->arg) {
         case engine::OpArgKind::none:
             if (has_arg) fail("\"" + parts[1] + "\" takes no argument");
             break;
         case engine::OpArgKind::integer:
             if (!has_arg) fail("\"" + parts[1] + "\" takes an integer");
-            arg = number<int>(w[2], "an integer");
+            arg = number<int>(*arg_text, "an integer");
             break;
         case engine::OpArgKind::text:
             if (!has_arg) fail("\"" + parts[1] + "\" takes a text");
-            arg = w[2];
+            arg = *arg_text;
             break;
         case engine::OpArgKind::object:
             if (!has_arg) fail("\"" + parts[1] + "\" takes an object name");
-            arg = engine::Ref<engine::GameObject>::to(&named_object(scene, w[2]));
+            arg = engine::Ref<engine::GameObject>::to(&named_object(scene, *arg_text));
             break;
     }
     op->invoke(engine::self_of(c), arg);
@@ -403,6 +441,14 @@ void Console::clock(const Line& l) {
     print(l.query(), engine::shortest_text(game_.engine().time().now()));
 }
 
+// The whole simulated state as one number, for comparing two runs or two builds frame by frame.
+void Console::hash(const Line& l) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx",
+                  static_cast<unsigned long long>(engine::state_hash(game_.engine())));
+    print(l.query(), text);
+}
+
 void Console::active(const Line& l) {
     bool on = named_object(game_.engine().scene(), l.words[1]).active_in_hierarchy();
     print(l.query(), on ? "true" : "false");
@@ -448,7 +494,7 @@ void Console::format(const Line& l) {
 void Console::date(const Line& l) {
     auto d = engine::Date::parse_iso(l.words[1]);
     if (!d) fail("expected a date YYYY-MM-DD, got \"" + l.words[1] + "\"");
-    game_.engine().calendar().set_today(*d);
+    play({.kind = InputRecord::Kind::date, .date = *d});
 }
 
 namespace {
@@ -487,7 +533,7 @@ void Console::signin(const Line& l) {
 void Console::key(const Line& l) {
     auto key = key_named(l.words[1]);
     if (!key) fail("unknown key \"" + l.words[1] + "\"; keys: escape, m, f11");
-    game_.key(*key);
+    play({.kind = InputRecord::Kind::key, .key = *key});
 }
 
 // What `click` and `call` can reach in the scene now: the live buttons' names, and each class

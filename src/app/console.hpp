@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/game.hpp"
+#include "app/input_record.hpp"
 
 namespace app {
 
@@ -56,6 +57,8 @@ public:
     int run_script(const std::string& path, std::ostream& err);
     // Runs one line; throws ConsoleError (or engine::DataError) for a bad one.
     void execute(const std::string& line);
+    // Plays one input, as its line would: the path of the front end's input and a replay's.
+    void play(const InputRecord& input);
 
     // Commands from other parts of the program (screenshots); a name may be taken once.
     void add_command(Command command);
@@ -74,6 +77,7 @@ private:
     void release(const Line& l);
     void click(const Line& l);
     void call(const Line& l);
+    void invoke(const std::string& target, const std::string* arg);
     void get(const Line& l);
     void position(const Line& l);
     void store(const Line& l);
@@ -82,6 +86,7 @@ private:
     void scene(const Line& l);
     void timescale(const Line& l);
     void clock(const Line& l);
+    void hash(const Line& l);
     void active(const Line& l);
     void spawn(const Line& l);
     void format(const Line& l);

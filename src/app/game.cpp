@@ -98,11 +98,21 @@ void Game::pointer(bool pressed, engine::Vec2 canvas) {
     input.set_raw(pressed, canvas);
 }
 
+namespace {
+constexpr std::pair<Key, std::string_view> kKeyNames[] = {
+    {Key::back, "escape"}, {Key::mute, "m"}, {Key::fullscreen, "f11"}};
+}  // namespace
+
 std::optional<Key> key_named(std::string_view name) {
-    if (name == "escape") return Key::back;
-    if (name == "m") return Key::mute;
-    if (name == "f11") return Key::fullscreen;
+    for (const auto& [key, named] : kKeyNames)
+        if (named == name) return key;
     return std::nullopt;
+}
+
+std::string_view key_name(Key key) {
+    for (const auto& [k, named] : kKeyNames)
+        if (k == key) return named;
+    return {};
 }
 
 void Game::key(Key key) {

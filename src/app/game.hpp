@@ -16,7 +16,7 @@
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "engine/store.hpp"
-#include "services/desktop.hpp"
+#include "services/recording_desktop.hpp"
 #include "services/services.hpp"
 
 namespace app {
@@ -31,6 +31,8 @@ std::filesystem::path icon_file(const Options& options);
 enum class Key { back, mute, fullscreen };
 // "escape", "m", "f11" (the keys the window answers), or nothing.
 std::optional<Key> key_named(std::string_view name);
+// The key's name as key_named reads it.
+std::string_view key_name(Key key);
 
 class Game {
 public:

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "core/powers.hpp"
 #include "engine/portable.hpp"
 
 namespace core {
@@ -82,6 +83,16 @@ std::int32_t held(std::int64_t value) {
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+bool purchase(engine::Store& store, std::int64_t price, Afford afford,
+              const std::function<bool()>& give) {
+    auto balance = read_balance(store);
+    if (!balance) return false;
+    if (afford == Afford::at_least ? *balance < price : *balance <= price) return false;
+    if (!give()) return false;
+    write_balance(store, *balance - price);
+    return true;
+}
+
 void add_int(engine::Store& store, std::string_view key, std::int64_t delta) {
     store.set_int(key, held(std::int64_t{store.get_int(key)} + delta));
 }
@@ -95,7 +106,7 @@ std::vector<std::string> repair_counts(engine::Store& store) {
         counts.push_back(key(keys::power, id));
         counts.push_back(key(keys::price, id));
     }
-    for (int id = 0; id < 4; ++id)
+    for (int id = 0; id < power_count; ++id)
         counts.push_back(key(keys::powersqty, id));
     std::vector<std::string> lines;
     // A balance written as a number (by an older console, or an edited save) would read as

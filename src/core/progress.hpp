@@ -2,8 +2,8 @@
 // The game's keys in the progress store, and the helpers every coin-touching screen shares:
 // the balance kept as 64-bit decimal text under `coi`, and the "True" purchase marks.
 
-#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +29,7 @@ inline constexpr std::string_view back = "back";  // selected background; back +
 inline constexpr std::string_view minpowers = "minpowers";
 inline constexpr std::string_view power = "power";          // + upgrade id 0 or 1: upgrade level
 inline constexpr std::string_view price = "price";          // + upgrade id 0 or 1: next price
-inline constexpr std::string_view powersqty = "powersqty";  // + power id 0..3: stock
+inline constexpr std::string_view powersqty = "powersqty";  // + power id (core/powers.hpp): stock
 inline constexpr std::string_view loadsce = "loadsce";
 inline constexpr std::string_view amount = "amount";
 inline constexpr std::string_view muted = "muted";  // 1: the sound switch is off
@@ -45,7 +45,7 @@ struct KeyInfo {
     bool numbered;  // true: the keys are name + decimal id, such as "price1"
 };
 
-inline constexpr std::array<KeyInfo, 20> key_table{{
+inline constexpr KeyInfo key_table[] = {
     {keys::coi, KeyKind::text, false},          {keys::coin, KeyKind::integer, false},
     {keys::level, KeyKind::integer, false},     {keys::levelvalue, KeyKind::integer, false},
     {keys::score, KeyKind::integer, false},     {keys::hscore, KeyKind::integer, false},
@@ -56,7 +56,7 @@ inline constexpr std::array<KeyInfo, 20> key_table{{
     {keys::minpowers, KeyKind::integer, false}, {keys::power, KeyKind::integer, true},
     {keys::price, KeyKind::integer, true},      {keys::powersqty, KeyKind::integer, true},
     {keys::loadsce, KeyKind::integer, false},   {keys::amount, KeyKind::integer, false},
-}};
+};
 
 // The kind of one of the game's keys ("tank" is an integer, "tank3" a text), or nothing for a
 // key the game never uses.
@@ -77,6 +77,18 @@ std::optional<std::int64_t> parse_balance(std::string_view text);
 // writing anything.
 std::optional<std::int64_t> read_balance(const engine::Store& store);
 void write_balance(engine::Store& store, std::int64_t balance);
+
+// How a purchase compares the balance with the price: upgrades, tanks and backgrounds need at
+// least the price, a power more than it.
+enum class Afford { at_least, above };
+
+// The one purchase rule: reads the balance and compares it with the price as `afford` says;
+// when it affords the price, `give` records what was bought (a mark, a stock, a level) and
+// then the balance less the price is written. `give` returns false, having written nothing,
+// when it cannot give; nothing is charged then. True when bought; a balance that does not
+// parse buys nothing.
+bool purchase(engine::Store& store, std::int64_t price, Afford afford,
+              const std::function<bool()>& give);
 
 // Adds delta (negative to spend) to the balance and writes the sum. Returns false and writes
 // nothing when the balance does not parse or the sum would leave 64 bits.

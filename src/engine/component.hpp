@@ -59,6 +59,8 @@ public:
     void remove_self();
     bool removed() const { return removed_; }
     bool started() const { return started_; }
+    // Gone from its object: only its memory is left until the frame's clean-up.
+    bool dead() const { return dead_; }
 
     RoutineId start_routine(Routine routine);
     void stop_routine(RoutineId id);

@@ -77,7 +77,7 @@ public:
     static void describe(Describe<Button>& d);
 
 private:
-    friend class Scene;
+    friend class SceneUi;
     bool pressed_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/describe.hpp"
 #include "engine/engine.hpp"
 #include "engine/physics.hpp"
+#include "engine/portable_math.hpp"
 
 namespace engine {
 
@@ -66,10 +67,10 @@ void Animator::update() {
         float period = c.period > 0 ? c.period : 1;
         float phase = t / period;
         if (c.kind == "shake") {
-            offset_.x += c.amount * std::sin(phase * 2 * kPi * 3.0f);
-            offset_.y += c.amount * std::sin(phase * 2 * kPi * 4.0f + 1.0f);
+            offset_.x += c.amount * portable::sin(phase * 2 * kPi * 3.0f);
+            offset_.y += c.amount * portable::sin(phase * 2 * kPi * 4.0f + 1.0f);
         } else if (c.kind == "pulse") {
-            scale_ *= 1 + c.amount * 0.5f * (1 - std::cos(phase * 2 * kPi));
+            scale_ *= 1 + c.amount * 0.5f * (1 - portable::cos(phase * 2 * kPi));
         } else if (c.kind == "recoil") {
             float k = phase - std::floor(phase);
             offset_.y -= c.amount * (1 - k) * (1 - k);

@@ -118,6 +118,28 @@ TEST(Console, CommentsAndInstanceNumbersAreToldApart) {
     EXPECT_EQ(r.out, "store x=4\n");
 }
 
+// The state hash: sixteen hex digits, the same for the same run, and moved by any one change to
+// what is simulated: a store value, the seed, the tank's place, a frame more.
+TEST(Console, TheHashFollowsTheWholeState) {
+    const std::string level = "set int power1 170\nload 1\nframes 2\npress 0 -3\nframes 40\n";
+    auto hash_of = [](const std::string& script, std::uint64_t seed = 5) {
+        app::Options o = headless();
+        o.seed = seed;
+        o.seed_given = true;
+        Outcome r = run(script + "hash\n", o);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    const std::string base = hash_of(level);
+    ASSERT_EQ(base.size(), std::string("hash=0123456789abcdef\n").size()) << base;
+    EXPECT_EQ(base.find_first_not_of("0123456789abcdef", 5), base.size() - 1) << base;
+    EXPECT_EQ(hash_of(level), base);
+    for (const std::string& changed :
+         {hash_of(level + "set int hscore 1\n"), hash_of(level, 6), hash_of(level + "frames 1\n")})
+        EXPECT_NE(changed, base);
+    EXPECT_NE(hash_of(level + "move 0.5 -3\nframes 1\n"), hash_of(level + "frames 1\n"));
+}
+
 TEST(Options, BadValuesNameTheOption) {
     struct Case {
         std::vector<std::string> args;

@@ -156,6 +156,44 @@ TEST(Balance, FreshInstallThenDrift) {
     EXPECT_EQ(store.get_string("coi"), "1");
 }
 
+// One rule for every purchase: the comparison its caller names, nothing charged when the
+// balance does not parse, does not afford the price, or the purchase cannot give.
+TEST(Purchase, ChargesOnlyWhenAffordedAndGiven) {
+    using core::Afford;
+    struct Case {
+        const char* balance;
+        std::int64_t price;
+        Afford afford;
+        bool gives;
+        bool bought;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"100", 100, Afford::at_least, true, true, "0"},
+        {"100", 100, Afford::above, true, false, "100"},
+        {"101", 100, Afford::above, true, true, "1"},
+        {"99", 100, Afford::at_least, true, false, "99"},
+        {"9000000000", 2147483647, Afford::at_least, true, true, "6852516353"},
+        {"100", 10, Afford::at_least, false, false, "100"},
+        {"", 0, Afford::at_least, true, false, ""},
+        {"12x", 0, Afford::at_least, true, false, "12x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.balance) + " for " + std::to_string(c.price));
+        engine::MemoryStore store;
+        store.set_string("coi", c.balance);
+        bool asked = false;
+        EXPECT_EQ(core::purchase(store, c.price, c.afford,
+                                 [&] {
+                                     asked = true;
+                                     return c.gives;
+                                 }),
+                  c.bought);
+        EXPECT_EQ(store.get_string("coi"), c.after);
+        EXPECT_EQ(asked, c.bought || !c.gives);
+    }
+}
+
 TEST(PurchaseMarks, OnlyTheTrueTextCountsAsBought) {
     const std::pair<const char*, bool> cases[] = {
         {"True", true},   {"true", false},  {"TRUE", false}, {"1", false},

@@ -10,7 +10,7 @@
 #include "core/progress.hpp"
 #include "engine/log.hpp"
 #include "engine/ui.hpp"
-#include "services/desktop.hpp"
+#include "services/recording_desktop.hpp"
 
 namespace menus_test {
 

@@ -11,8 +11,9 @@
 #include <sstream>
 
 #include "app/game.hpp"
-#include "app/window/session.hpp"
+#include "app/session.hpp"
 #include "engine/engine.hpp"
+#include "platform/sdl/front_end.hpp"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +39,8 @@ std::string store_rows(const fs::path& db_file) {
 }
 
 struct Player {
-    app::WindowSession& session;
+    app::Session& session;
+    platform::SdlFrontEnd& front_end;
     float scale = 0.625f;  // the default 450 x 800 window over the 720 x 1280 canvas
 
     void mouse(Uint32 type, engine::Vec2 canvas) {
@@ -46,12 +48,12 @@ struct Player {
         e.type = type;
         int x = static_cast<int>(canvas.x * scale), y = static_cast<int>(canvas.y * scale);
         if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = SDL_GetWindowID(session.window().sdl_window());
+            e.motion.windowID = SDL_GetWindowID(front_end.window().sdl_window());
             e.motion.x = x;
             e.motion.y = y;
             e.motion.state = SDL_BUTTON_LMASK;
         } else {
-            e.button.windowID = SDL_GetWindowID(session.window().sdl_window());
+            e.button.windowID = SDL_GetWindowID(front_end.window().sdl_window());
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = x;
             e.button.y = y;
@@ -89,10 +91,11 @@ TEST(Recording, ReplaysHeadlessToTheSameStore) {
     played.store = (dir / "played.db").string();
     played.record = (dir / "session.txt").string();
     {
-        app::WindowSession session(played);
-        session.set_paced(false);
+        platform::SdlFrontEnd front_end(
+            {"Bouncefire", BF_DATA_DIR "/assets", {}, dir / "window.json"}, 0);
+        app::Session session(played, front_end);
         session.begin();
-        Player p{session};
+        Player p{session, front_end};
         p.frames(30);
         p.click("dailyok");
         p.click("play");
