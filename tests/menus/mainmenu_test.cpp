@@ -130,6 +130,23 @@ TEST(MainMenu, TheLeaderboardButtonSignsInFirstAndShowsTheBestScore) {
     }
 }
 
+// The best score goes to the board whatever it is, a first launch's 0 included.
+TEST(MainMenu, TheBestScoreIsSubmittedAtTheMenusOpening) {
+    for (int best : {0, 1, 120}) {
+        Screens s;
+        s.gift_taken();
+        s.store().set_int("hscore", best);
+        auto& games = s.game.services().games();
+        games.sign_in(nullptr);
+        s.open(core::scenes::main_menu);
+        s.click("canvas/android/leaderboard");
+        const auto& board = s.game.services().overlay().leaderboard();
+        ASSERT_TRUE(board.has_value()) << best;
+        ASSERT_EQ(board->rows.size(), 1u) << best;
+        EXPECT_EQ(board->rows[0].score, best);
+    }
+}
+
 TEST(MainMenu, ShareAndLinkButtonsReachTheDesktop) {
     struct Case {
         const char* button;
