@@ -200,3 +200,24 @@ TEST(MainMenu, AButtonForALinkThatIsNotSetIsHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+// The credits once ran onto the panel's drawn frame, which lies this far inside its edge.
+TEST(MainMenu, TheCreditsTextStaysInsideThePanelsFrame) {
+    constexpr float kFrame = 40;  // canvas units from the panel's edge to inside its frame
+    Screens s;
+    s.gift_taken();
+    s.open(core::scenes::main_menu);
+    s.click("canvas/topbar/settingsbutton");
+    s.click("canvas/settings/panel/buttons/creditsbutton");
+    ASSERT_TRUE(s.shown("canvas/credits/panel/text"));
+    const engine::Rect panel = s.scene().rect_of(s.named("canvas/credits/panel"));
+    const engine::Rect text = s.scene().rect_of(s.named("canvas/credits/panel/text"));
+    EXPECT_GE(text.x, panel.x + kFrame);
+    EXPECT_GE(text.y, panel.y + kFrame);
+    EXPECT_LE(text.x + text.w, panel.x + panel.w - kFrame);
+    EXPECT_LE(text.y + text.h, panel.y + panel.h - kFrame);
+}
+
+}  // namespace
