@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "engine/codecs.hpp"
 #include "engine/physics.hpp"
 #include "engine/portable.hpp"
+#include "engine/state_hash.hpp"
 
 namespace app {
 
@@ -51,8 +53,7 @@ T number(const std::string& text, const char* what) {
     return v;
 }
 
-// The most frames one command runs: about 46 hours of play.
-constexpr long kMaxFrames = 10'000'000;
+constexpr long kMaxFrames = Console::kMaxFrames;
 
 long frame_count(const std::string& text) {
     long n = number<long>(text, "a number of frames");
@@ -180,6 +181,7 @@ Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {
         {"scene", "scene", 0, 0, &Console::scene},
         {"timescale", "timescale", 0, 0, &Console::timescale},
         {"clock", "clock", 0, 0, &Console::clock},
+        {"hash", "hash", 0, 0, &Console::hash},
         {"active", "active NAME", 1, 1, &Console::active},
         {"spawn", "spawn CLASS.FIELD X Y [F=V ...]", 3, any, &Console::spawn},
         {"format", "format FORM N", 2, 2, &Console::format},
@@ -212,10 +214,30 @@ void Console::frames(long n) {
     }
 }
 
+namespace {
+
+// The next line without its end, or nothing at the end of the input. A line longer than the
+// console takes is refused once its limit is passed, so no input is held whole in memory.
+bool next_line(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    for (int c; (c = buf->sbumpc()) != std::char_traits<char>::eof();) {
+        if (c == '\n') return true;
+        if (line.size() == Console::kMaxLine)
+            fail("a line is at most " + std::to_string(Console::kMaxLine) + " bytes long");
+        line += static_cast<char>(c);
+    }
+    in.setstate(std::ios::eofbit);
+    return !line.empty();
+}
+
+}  // namespace
+
 int Console::run(std::istream& in, const std::string& name, std::ostream& err) {
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    for (int number = 1;; ++number) {
         try {
+            if (!next_line(in, line)) break;
             execute(line);
         } catch (const std::exception& e) {
             err << "error: " << name << ':' << number << ": " << e.what() << std::endl;
@@ -417,6 +439,14 @@ void Console::timescale(const Line& l) {
 // The level's game clock, which stops with the time scale.
 void Console::clock(const Line& l) {
     print(l.query(), engine::shortest_text(game_.engine().time().now()));
+}
+
+// The whole simulated state as one number, for comparing two runs or two builds frame by frame.
+void Console::hash(const Line& l) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx",
+                  static_cast<unsigned long long>(engine::state_hash(game_.engine())));
+    print(l.query(), text);
 }
 
 void Console::active(const Line& l) {

@@ -34,6 +34,11 @@ class Console {
 public:
     using Handler = std::function<void(const Line&)>;
     static constexpr std::size_t any = std::numeric_limits<std::size_t>::max();
+    // The longest line a script may hold, in bytes: a file with no line end (/dev/zero) is an
+    // error, not a read without bound.
+    static constexpr std::size_t kMaxLine = 4096;
+    // The most frames one command runs: about 46 hours of play.
+    static constexpr long kMaxFrames = 10'000'000;
 
     // One row of the command table. A line whose count of words after the name falls outside
     // [min_args, max_args] fails with "expected: USAGE" before the handler runs.
@@ -81,6 +86,7 @@ private:
     void scene(const Line& l);
     void timescale(const Line& l);
     void clock(const Line& l);
+    void hash(const Line& l);
     void active(const Line& l);
     void spawn(const Line& l);
     void format(const Line& l);

@@ -1,5 +1,7 @@
 #include "app/game.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 #include <string_view>
@@ -36,10 +38,12 @@ std::filesystem::path icon_file(const Options& options) {
 
 Game::Game(const Options& options, services::Desktop* desktop) {
     if (options.log) {
-        log_file_.open(*options.log, std::ios::app);
-        if (!log_file_) throw std::runtime_error(*options.log + ": cannot open the log file");
+        log_path_ = *options.log;
+        log_file_.open(log_path_, std::ios::app);
+        if (!log_file_) throw std::runtime_error(log_path_ + ": cannot open the log file");
         log_.set_sink([this, verbose = options.verbose](std::string_view line) {
             log_file_ << line << '\n' << std::flush;
+            if (!log_file_ && log_fault_.empty()) log_fault_ = std::strerror(errno);
             if (verbose) std::cerr << line << '\n';
         });
     } else {
@@ -124,6 +128,14 @@ void Game::key(Key key) {
             if (toggle_fullscreen) toggle_fullscreen();
             return;
     }
+}
+
+void Game::check_log() {
+    if (!log_file_.is_open()) return;
+    log_file_.flush();
+    if (!log_file_ && log_fault_.empty()) log_fault_ = std::strerror(errno);
+    if (!log_fault_.empty())
+        throw std::runtime_error(log_path_ + ": cannot write the log file (" + log_fault_ + ")");
 }
 
 bool Game::sound_on() const {

@@ -63,9 +63,15 @@ public:
     bool sound_on() const;
     std::function<void()> toggle_fullscreen;
 
+    // Throws std::runtime_error naming the log file when a line could not be written to it
+    // (a full disk): the run ends with an error instead of a log that quietly lost lines.
+    void check_log();
+
 private:
     engine::Log log_;
     std::ofstream log_file_;
+    std::string log_path_;
+    std::string log_fault_;  // why the first line was lost, empty while none was
     std::unique_ptr<engine::Store> store_;
     engine::Registry registry_;
     std::unique_ptr<engine::SceneLibrary> library_;

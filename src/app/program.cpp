@@ -13,13 +13,17 @@ namespace {
 
 int run_headless(const Options& options) {
     Game game(options);
+    int status = 0;
     if (options.monkey) {
         MonkeyReport r = Monkey(game, options.seed).run(*options.monkey, std::cerr);
         std::cout << r.line() << std::endl;
-        return r.violations == 0 ? 0 : 1;
+        status = r.violations == 0 ? 0 : 1;
+    } else {
+        Console console(game, std::cout);
+        status = console.run_script(options.script.value_or("-"), std::cerr);
     }
-    Console console(game, std::cout);
-    return console.run_script(options.script.value_or("-"), std::cerr);
+    game.check_log();
+    return status;
 }
 
 }  // namespace

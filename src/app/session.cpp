@@ -48,6 +48,13 @@ Session::~Session() {
 }
 
 int Session::run() {
+    const int status = play();
+    // A log that lost lines to a full disk turns a clean end into an error naming it.
+    game_->check_log();
+    return status;
+}
+
+int Session::play() {
     if (!options_.script) {
         begin();
         while (step()) {

@@ -43,6 +43,7 @@ public:
     engine::Sketch overlay() const;
 
 private:
+    int play();
     // The front end's events since the last frame. A script drives play by itself, so then
     // only the keys that touch no play act, and the store is kept safe. False once closed.
     bool take_events(bool interactive);

@@ -1,6 +1,7 @@
 #include "engine/sqlite_store.hpp"
 
 #include <sqlite3.h>
+#include <algorithm>
 
 #include <cmath>
 #include <cstdint>
@@ -298,6 +299,16 @@ std::optional<StoreValue> SqliteStore::find(std::string_view key) const {
     auto it = cache_.find(key);
     if (it == cache_.end()) return std::nullopt;
     return it->second.value;
+}
+
+std::vector<std::pair<std::string, StoreValue>> SqliteStore::values() const {
+    std::vector<std::pair<std::string, StoreValue>> all;
+    all.reserve(cache_.size());
+    for (const auto& [key, entry] : cache_)
+        all.emplace_back(key, entry.value);
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
 }
 
 void SqliteStore::put(std::string_view key, StoreValue value) {

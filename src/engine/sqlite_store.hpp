@@ -40,6 +40,7 @@ public:
 
     std::optional<StoreValue> find(std::string_view key) const override;
     void put(std::string_view key, StoreValue value) override;
+    std::vector<std::pair<std::string, StoreValue>> values() const override;
 
     // Writes the keys changed since the last successful flush in one transaction. Costs one
     // test when nothing changed. A failed write logs one line (once until writing works

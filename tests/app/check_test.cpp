@@ -33,6 +33,31 @@ TEST(Check, TheGamesDataHasNoFault) {
     EXPECT_EQ(run.err, "");
 }
 
+// A build list the game cannot start from once passed.
+TEST(Check, ABuildListWithoutAFirstSceneFails) {
+    fs::path dir = fs::temp_directory_path() / ("bf-check-empty-" + std::to_string(getpid()));
+    fs::create_directories(dir / "scenes" / "templates");
+    struct Case {
+        const char* build;
+        const char* fault;
+    };
+    for (Case c : {Case{R"({"scenes": []})",
+                        "error: scenes/build.json: /scenes: expected at least one scene file "
+                        "name, got []\n"},
+                   Case{R"({"scenes": [], "layers": ["ball"]})",
+                        "error: scenes/build.json: /scenes: expected at least one scene file "
+                        "name, got []\n"},
+                   Case{R"({"layers": []})",
+                        "error: scenes/build.json: /: expected {\"scenes\": [file names]}\n"}}) {
+        std::ofstream(dir / "scenes" / "build.json") << c.build;
+        auto run = check(dir);
+        EXPECT_EQ(run.code, 1) << c.build;
+        EXPECT_EQ(run.out, "") << c.build;
+        EXPECT_EQ(run.err, c.fault) << c.build;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(Check, EachFaultIsOneLineAndTheRunFails) {
     fs::path dir = fs::temp_directory_path() / ("bf-check-" + std::to_string(getpid()));
     fs::create_directories(dir / "scenes" / "templates");

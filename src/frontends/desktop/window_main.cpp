@@ -35,7 +35,10 @@ int run_screenshot(const app::Options& options) {
     app::Game game(options);
     app::Console console(game, std::cout);
     if (options.script) {
-        if (int status = console.run_script(*options.script, std::cerr)) return status;
+        if (int status = console.run_script(*options.script, std::cerr)) {
+            game.check_log();
+            return status;
+        }
     }
     if (game.engine().scene_index() < 0) game.engine().load_scene(0);
     game.frame();
@@ -43,6 +46,7 @@ int run_screenshot(const app::Options& options) {
                                 options.height);
     picture.draw(game.engine().scene(), app::overlay_sketch(game.services().overlay()));
     picture.save_png(*options.screenshot);
+    game.check_log();
     return 0;
 }
 
