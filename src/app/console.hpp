@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/game.hpp"
+#include "app/input_record.hpp"
 
 namespace app {
 
@@ -34,6 +35,11 @@ class Console {
 public:
     using Handler = std::function<void(const Line&)>;
     static constexpr std::size_t any = std::numeric_limits<std::size_t>::max();
+    // The longest line a script may hold, in bytes: a file with no line end (/dev/zero) is an
+    // error, not a read without bound.
+    static constexpr std::size_t kMaxLine = 4096;
+    // The most frames one command runs: about 46 hours of play.
+    static constexpr long kMaxFrames = 10'000'000;
 
     // One row of the command table. A line whose count of words after the name falls outside
     // [min_args, max_args] fails with "expected: USAGE" before the handler runs.
@@ -56,6 +62,8 @@ public:
     static std::unique_ptr<std::istream> open_script(const std::string& path, std::ostream& err);
     // Runs one line; throws ConsoleError (or engine::DataError) for a bad one.
     void execute(const std::string& line);
+    // Plays one input, as its line would: the path of the front end's input and a replay's.
+    void play(const InputRecord& input);
 
     // Commands from other parts of the program (screenshots); a name may be taken once.
     void add_command(Command command);
@@ -76,6 +84,7 @@ private:
     void release(const Line& l);
     void click(const Line& l);
     void call(const Line& l);
+    void invoke(const std::string& target, const std::string* arg);
     void get(const Line& l);
     void position(const Line& l);
     void store(const Line& l);

@@ -187,6 +187,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Lo
     make_folder(path);
     sqlite3* db = connect(path);
     Found found = Found::ours;
+    std::optional<std::string> aside;
     try {
         found = inspect(db, path);
     } catch (...) {
@@ -195,14 +196,15 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Lo
     }
     if (found != Found::ours && found != Found::empty) {
         sqlite3_close(db);
-        std::string aside = move_aside(path);
-        log.write("store " + path + " " + describe(found) + "; moved it to " + aside +
+        aside = move_aside(path);
+        log.write("store " + path + " " + describe(found) + "; moved it to " + *aside +
                   " and started a fresh store");
         db = connect(path);
         found = Found::empty;
     }
     // From here the store owns the connection and closes it, also when setting up fails.
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, log, db));
+    store->set_aside_ = std::move(aside);
     // WAL with synchronous=NORMAL: a committed flush survives the process being killed at any
     // point, and a power cut can only roll back to an earlier whole flush, never corrupt. FULL
     // would add a disk sync to every frame that wrote.

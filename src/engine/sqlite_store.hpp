@@ -4,6 +4,7 @@
 // one transaction, so a crash keeps each flush whole or not at all.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,8 @@ public:
     // leave the table "progress" and the user_version alone.
     sqlite3* database() const { return db_; }
     const std::string& path() const { return path_; }
+    // Where open() moved a file it could not read, or nothing when it read the file it found.
+    const std::optional<std::string>& set_aside() const { return set_aside_; }
 
 private:
     struct Entry {
@@ -70,6 +73,7 @@ private:
     bool write_dirty();
 
     std::string path_;
+    std::optional<std::string> set_aside_;
     const Log& log_;
     sqlite3* db_;
     sqlite3_stmt* begin_ = nullptr;

@@ -4,9 +4,15 @@
 
 #include "engine/describe.hpp"
 #include "engine/engine.hpp"
+#include "engine/physics.hpp"
 #include "engine/portable_math.hpp"
 
 namespace engine {
+
+namespace {
+constexpr float kMaxEffectSeconds = 3600;  // a particle's life, an effect's length
+constexpr float kMaxParticles = 10000;     // of one effect, drawn every frame
+}  // namespace
 
 void Sprite::describe(Describe<Sprite>& d) {
     d.field("image", &Sprite::image)
@@ -17,7 +23,7 @@ void Sprite::describe(Describe<Sprite>& d) {
 
 void WorldLabel::describe(Describe<WorldLabel>& d) {
     d.field("text", &WorldLabel::text)
-        .field("size", &WorldLabel::size)
+        .field("size", &WorldLabel::size, {0, kMaxExtent})
         .field("color", &WorldLabel::color)
         .field("outline", &WorldLabel::outline)
         .field("order", &WorldLabel::order);
@@ -98,12 +104,12 @@ void ParticleEffect::update() {
 void ParticleEffect::describe(Describe<ParticleEffect>& d) {
     d.field("image", &ParticleEffect::image)
         .field("color", &ParticleEffect::color)
-        .field("start_size", &ParticleEffect::start_size)
-        .field("count", &ParticleEffect::count)
-        .field("lifetime", &ParticleEffect::lifetime)
-        .field("speed", &ParticleEffect::speed)
-        .field("gravity", &ParticleEffect::gravity)
-        .field("duration", &ParticleEffect::duration)
+        .field("start_size", &ParticleEffect::start_size, {0, kMaxExtent})
+        .field("count", &ParticleEffect::count, {0, kMaxParticles})
+        .field("lifetime", &ParticleEffect::lifetime, {0, kMaxEffectSeconds})
+        .field("speed", &ParticleEffect::speed, {-kMaxSpeed, kMaxSpeed})
+        .field("gravity", &ParticleEffect::gravity, {-kMaxSpeed, kMaxSpeed})
+        .field("duration", &ParticleEffect::duration, {0, kMaxEffectSeconds})
         .field("loop", &ParticleEffect::loop)
         .field("destroy_when_done", &ParticleEffect::destroy_when_done);
 }

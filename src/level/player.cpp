@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/progress.hpp"
 #include "core/scenes.hpp"
@@ -193,7 +194,7 @@ void player::soundeffectfun(int i) {
 
 // ---- powers -----------------------------------------------------------------------------
 
-// The four powers share one countdown: a first second, then one more per counted second,
+// The powers share one countdown: a first second, then one more per counted second,
 // so a fresh power runs 16 s and each extension of 15 adds 15 s.
 engine::Routine player::countdown(int& seconds, void (*finish)(player&)) {
     co_await engine::wait_seconds(1);
@@ -261,6 +262,21 @@ void player::roundbulletpw() {
     start_routine(mrbullets());
 }
 
+namespace {
+// Each power's starter, in power id order.
+constexpr void (*kStarters[])(player&) = {
+    [](player& p) { p.threebulletspw(); },
+    [](player& p) { p.ghotpw(); },
+    [](player& p) { p.frezzepw(); },
+    [](player& p) { p.roundbulletpw(); },
+};
+static_assert(std::size(kStarters) == std::size(core::powers), "a starter for every power");
+}  // namespace
+
+void player::startpower(int id) {
+    if (id >= 0 && id < core::power_count) kStarters[id](*this);
+}
+
 // ---- contacts ---------------------------------------------------------------------------
 
 void player::on_trigger_enter(engine::Collider& other) {
@@ -272,18 +288,9 @@ void player::on_trigger_enter(engine::Collider& other) {
     }
     // A pickup already taken this frame (another of its shapes, or a second touch) pays once.
     if (them.destroyed()) return;
-    if (tag == tags::freeze) {
+    if (const int power = tags::power_of(tag); power >= 0) {
         scene().destroy(them);
-        frezzepw();
-    } else if (tag == tags::ghost) {
-        scene().destroy(them);
-        ghotpw();
-    } else if (tag == tags::three_bullets) {
-        scene().destroy(them);
-        threebulletspw();
-    } else if (tag == tags::round_bullets) {
-        roundbulletpw();
-        scene().destroy(them);
+        startpower(power);
     } else if (tag == tags::coin_ball) {
         coinpower();
         scene().destroy(them);

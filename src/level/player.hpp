@@ -86,6 +86,9 @@ public:
     void ghotpw();
     void frezzepw();
     void roundbulletpw();
+    // Starts the power with that id (core/powers.hpp), or extends it; an unknown id does
+    // nothing.
+    void startpower(int id);
     void lifeusebutton();
     void playercontinue();
     // The run stopped on a ball and the continue panel waits for a life or a video; only

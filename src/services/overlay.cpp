@@ -154,8 +154,8 @@ void Overlay::open_leaderboard(std::string title, std::vector<LeaderboardRow> ro
         leaderboard_->best = "Your best: " + std::to_string(leaderboard_->rows.front().score);
 }
 
-void Overlay::show_toast(std::string text) {
-    toast_ = Toast{kToast, std::move(text), kToastLength};
+void Overlay::show_toast(std::string text, float seconds) {
+    toast_ = Toast{kToast, std::move(text), seconds};
 }
 
 }  // namespace services

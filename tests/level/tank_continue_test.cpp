@@ -47,6 +47,27 @@ TEST(TankContact, AnUnprotectedTouchStopsPlayAndShowsThePanel) {
     }
 }
 
+// The continue panel's shade once took every press, the stock buttons' too.
+TEST(TankContact, TheStockButtonsAnswerWhileTheContinuePanelShows) {
+    for (int id = 0; id < 4; ++id) {
+        SCOPED_TRACE("power" + std::to_string(id));
+        TankWorld w;
+        w.store().set_int("life", 1);
+        w.store().set_int("powersqty" + std::to_string(id), 2);
+        w.load();
+        touch(w);
+        ASSERT_TRUE(panel(w).active_self());
+        engine::GameObject* button = nullptr;
+        w.scene().for_each_object([&](engine::GameObject& o) {
+            if (o.name == "power" + std::to_string(id) && o.get<engine::Button>()) button = &o;
+        });
+        ASSERT_NE(button, nullptr);
+        tap(w, *button);
+        EXPECT_EQ(w.store().get_int("powersqty" + std::to_string(id)), 1);
+        EXPECT_TRUE(panel(w).active_self());
+    }
+}
+
 TEST(TankContact, GhostAndProtectionIgnoreBalls) {
     struct Case {
         const char* name;

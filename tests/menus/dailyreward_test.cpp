@@ -76,8 +76,7 @@ TEST(DailyReward, PlayAnswersDuringTheAnimationAndTheGiftIsKept) {
 
 TEST(DailyReward, ADamagedBalanceIsKeptAndThePanelStays) {
     Screens s;
-    s.store().set_string("coi", "lots");
-    s.open(core::scenes::main_menu);
+    s.open_with_balance(core::scenes::main_menu, "lots");
     s.click("canvas/dailygift/panel/dailyok");
     s.run(90);
     EXPECT_EQ(s.balance(), "lots");

@@ -12,9 +12,10 @@
 #include <sstream>
 
 #include "app/game.hpp"
-#include "app/window/session.hpp"
+#include "app/session.hpp"
 #include "engine/engine.hpp"
 #include "engine/state_hash.hpp"
+#include "platform/sdl/front_end.hpp"
 
 namespace fs = std::filesystem;
 
@@ -27,7 +28,8 @@ std::string hex(std::uint64_t v) {
 }
 
 struct Player {
-    app::WindowSession& session;
+    app::Session& session;
+    platform::SdlFrontEnd& front_end;
     float scale = 0.625f;  // the default 450 x 800 window over the 720 x 1280 canvas
 
     void mouse(Uint32 type, engine::Vec2 canvas) {
@@ -35,12 +37,12 @@ struct Player {
         e.type = type;
         int x = static_cast<int>(canvas.x * scale), y = static_cast<int>(canvas.y * scale);
         if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = SDL_GetWindowID(session.window().sdl_window());
+            e.motion.windowID = SDL_GetWindowID(front_end.window().sdl_window());
             e.motion.x = x;
             e.motion.y = y;
             e.motion.state = SDL_BUTTON_LMASK;
         } else {
-            e.button.windowID = SDL_GetWindowID(session.window().sdl_window());
+            e.button.windowID = SDL_GetWindowID(front_end.window().sdl_window());
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = x;
             e.button.y = y;
@@ -79,13 +81,14 @@ TEST(Recording, ReplaysHeadlessToTheSameStore) {
     played.record = (dir / "session.txt").string();
     std::string end_state;
     {
-        app::WindowSession session(played);
+        platform::SdlFrontEnd front_end(
+            {"Bouncefire", BF_DATA_DIR "/assets", {}, dir / "window.json"}, 0);
+        app::Session session(played, front_end);
         // Progress the replay must start from too: a bought upgrade and a wider fan.
         session.game().store().set_int("power1", 40);
         session.game().store().set_int("power0", 30);
-        session.set_paced(false);
         session.begin();
-        Player p{session};
+        Player p{session, front_end};
         p.frames(30);
         p.click("dailyok");
         p.click("play");

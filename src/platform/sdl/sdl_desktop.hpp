@@ -1,5 +1,5 @@
 #pragma once
-// The system clipboard and browser; in the browser build, the page's.
+// The system clipboard, browser and share sheet (a phone's); in the browser build, the page's.
 
 #include <string_view>
 
@@ -17,7 +17,7 @@ public:
     // Only web links are handed to the system: a link from a data file must not open local
     // files or start other programs.
     bool open_url(const std::string& url) override;
-    // The browser's share sheet; the desktop has none.
+    // The phone's or the browser's share sheet; the desktop has none.
     bool share_text(const std::string& text) override;
 };
 

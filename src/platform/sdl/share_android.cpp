@@ -1,16 +1,13 @@
 // The Android share sheet, reached through JNI on the activity that hosts the game.
-#include "services/share_native.hpp"
+#include "platform/sdl/share_native.hpp"
 
 #if defined(BF_SHARE_ANDROID)
 
 #include <jni.h>
 
-// Exported by the SDL runtime the Android build links; declared here so that the services
-// stay free of SDL's headers.
-extern "C" void* SDL_AndroidGetJNIEnv(void);
-extern "C" void* SDL_AndroidGetActivity(void);
+#include <SDL_system.h>
 
-namespace services {
+namespace platform {
 
 void android_share(const std::string& message) {
     auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
@@ -60,6 +57,6 @@ void android_share(const std::string& message) {
         env->DeleteLocalRef(ref);
 }
 
-}  // namespace services
+}  // namespace platform
 
 #endif

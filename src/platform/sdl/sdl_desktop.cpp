@@ -1,4 +1,4 @@
-#include "platform/sdl/desktop.hpp"
+#include "platform/sdl/sdl_desktop.hpp"
 
 #include <SDL.h>
 
@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+
+#include "platform/sdl/share_native.hpp"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -94,9 +96,21 @@ bool SdlDesktop::open_url(const std::string& url) {
     return SDL_OpenURL(url.c_str()) == 0;
 }
 
+#if defined(BF_SHARE_ANDROID)
+bool SdlDesktop::share_text(const std::string& text) {
+    android_share(text);
+    return true;
+}
+#elif defined(BF_SHARE_IOS)
+bool SdlDesktop::share_text(const std::string& text) {
+    shareios::Sharesimpletext(text);
+    return true;
+}
+#else
 bool SdlDesktop::share_text(const std::string&) {
     return false;
 }
+#endif
 
 #endif
 

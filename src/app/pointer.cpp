@@ -1,4 +1,4 @@
-#include "app/window/pointer.hpp"
+#include "app/pointer.hpp"
 
 #include <string>
 
@@ -28,14 +28,15 @@ void PointerRouter::up() {
 
 // A held pointer finishes first: the key would act under a press still running.
 void PointerRouter::back() {
-    if (!script_.held()) script_.command("key escape");
+    if (!script_.held()) script_.send({.kind = InputRecord::Kind::key, .key = Key::back});
 }
 
 void PointerRouter::pause() {
     // A level already at time scale 0 is paused or showing a panel of its own.
     if (engine_.scene_index() == core::scenes::level && engine_.time().scale != 0 &&
         can_pause(engine_.scene()))
-        script_.command(std::string("call ").append(kPauseClass).append(".").append(kPauseOp));
+        script_.send({.kind = InputRecord::Kind::call,
+                      .name = std::string(kPauseClass).append(".").append(kPauseOp)});
 }
 
 }  // namespace app

@@ -1,4 +1,5 @@
-// The game in a browser tab: the desktop's window session, driven by the browser's frame callback.
+// The game in a browser tab: the game's session in an SDL window on the page's canvas, driven
+// by the browser's frame callback.
 // Real time decides how many game frames run: one per 1/60 s, whatever the display's rate, with
 // a clamp so a stall (a hidden tab, a slow frame) never turns into a long fast-forward.
 #include <emscripten.h>
@@ -17,8 +18,9 @@
 #include <vector>
 
 #include "app/console.hpp"
-#include "app/window/session.hpp"
+#include "app/session.hpp"
 #include "engine/sqlite_store.hpp"
+#include "platform/sdl/front_end.hpp"
 #include "platform/web/draw_ratio.hpp"
 #include "platform/web/frame_clock.hpp"
 
@@ -32,7 +34,8 @@ constexpr const char* kNotKept = "Progress will not be kept in this browser";
 constexpr const char* kRecording = "/recording.txt";
 
 struct Page {
-    std::unique_ptr<app::WindowSession> session;
+    std::unique_ptr<platform::SdlFrontEnd> front_end;
+    std::unique_ptr<app::Session> session;
     platform::web::FrameClock clock;
     platform::web::DrawRatio draw_ratio{emscripten_get_device_pixel_ratio()};
     std::ostringstream answers;
@@ -148,9 +151,18 @@ int main() {
         options.data = "/data";
         options.store = saved ? kSavedStore : kMemoryStore;
         options.record = kRecording;
+        // The game's first diagnostics, before the page takes them below, stay off its console.
+        const auto user_dir = platform::pref_dir("bouncefire");
+        options.log = (user_dir / "bouncefire.log").string();
         page = new Page;
-        page->session = std::make_unique<app::WindowSession>(options);
-        page->session->set_paced(false);
+        // The browser's frame callback paces the frames.
+        page->front_end = std::make_unique<platform::SdlFrontEnd>(
+            platform::WindowSetup{"Bouncefire", app::data_dir(options) / "assets",
+                                  app::icon_file(options), user_dir / "window.json"},
+            0);
+        page->session = std::make_unique<app::Session>(options, *page->front_end);
+        if (page->front_end->take_old_mute() && page->session->game().sound_on())
+            page->session->game().key(app::Key::mute);
         page->store = dynamic_cast<engine::SqliteStore*>(&page->session->game().store());
         tune_store_for_the_browser();
         // The game's diagnostic lines (a bare balance among them) would show as warnings in

@@ -1,5 +1,6 @@
 #pragma once
-// The mobile share paths, compiled only into the builds for those systems.
+// The phones' own share sheets, compiled only into the builds for those systems; the device's
+// share_text hands the text to them.
 
 #include <string>
 
@@ -13,7 +14,7 @@
 #define BF_SHARE_IOS 1
 #endif
 
-namespace services {
+namespace platform {
 
 #if defined(BF_SHARE_ANDROID)
 // Opens the Android share sheet with the text.
@@ -27,4 +28,4 @@ struct shareios {
 };
 #endif
 
-}  // namespace services
+}  // namespace platform

@@ -1,14 +1,15 @@
 #pragma once
-// The window's input as console lines. Every pointer change and every platform action that
-// touches play (the pause on focus loss, Escape) becomes a line such as "press 1.5 -3" or
-// "call levelhandler.pushbutton" and runs through the console, the same path a replay takes;
-// with a record stream the lines are written there too, with "frames N" between them.
+// The front end's input as typed records. Every pointer change and every device action that
+// touches play (the pause on leaving the foreground, Escape, the mute key) becomes a record
+// that the console plays, the same path a replay takes; with a record stream each is written
+// there too as its line, with "frames N" between them.
 
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "app/console.hpp"
+#include "app/input_record.hpp"
 #include "app/recording.hpp"
 #include "engine/math.hpp"
 
@@ -16,19 +17,19 @@ namespace app {
 
 class InputScript {
 public:
-    // `record` may be null: the lines only run.
+    // `record` may be null: the inputs only play.
     InputScript(Console& console, engine::Engine& engine, std::ostream* record);
 
     // The head of a recording (what the run starts from), then the first scene.
     void begin(const RecordingStart& start);
 
-    // Canvas points; the line carries the main camera's world point.
+    // Canvas points; the record carries the main camera's world point.
     void press(engine::Vec2 canvas);
     void move(engine::Vec2 canvas);  // held moves are gathered and sent once per frame
     void release();
     bool held() const { return held_; }
-    // A console line with no pointer in it ("call levelhandler.pushbutton").
-    void command(const std::string& line);
+    // An input with no pointer in it (a key, the level's pause).
+    void send(const InputRecord& input);
     // A line that ran by another way (the browser page's queries): only recorded.
     void note(const std::string& line);
 
@@ -40,8 +41,7 @@ public:
     void finish();
 
 private:
-    void run(const std::string& line);
-    std::string world_text(engine::Vec2 canvas) const;
+    engine::Vec2 world(engine::Vec2 canvas) const;
 
     Console& console_;
     engine::Engine& engine_;

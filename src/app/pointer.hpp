@@ -3,7 +3,7 @@
 // the services' cards and panels take presses first, Escape goes to the game as its back key
 // (a console line, so recordings keep it), and losing focus pauses the level.
 
-#include "app/window/input_script.hpp"
+#include "app/input_script.hpp"
 #include "engine/math.hpp"
 
 namespace engine {

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "engine/log.hpp"
-#include "services/desktop.hpp"
 #include "services/overlay.hpp"
+#include "services/recording_desktop.hpp"
 
 namespace services {
 

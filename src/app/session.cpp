@@ -1,4 +1,4 @@
-#include "app/window/session.hpp"
+#include "app/session.hpp"
 
 #include <chrono>
 #include <iostream>
@@ -13,20 +13,10 @@ namespace app {
 namespace {
 constexpr const char* kButtonSound = "sounds/button.wav";
 
-// Thrown through the console when the window closes mid-script; not an error of the script.
-struct WindowClosed {};
+// Thrown through the console when the front end closes mid-script; not an error of the script.
+struct Closed {};
 
 Options prepared(Options o) {
-    // The player's progress lives in the per-user folder unless a store file is given.
-    if (!o.store) o.store = (user_dir() / "progress.db").string();
-    // A window run keeps the terminal quiet: its diagnostics go to a file beside the
-    // progress, the last run's kept as the .old one.
-    if (!o.log) {
-        const auto log = user_dir() / "bouncefire.log";
-        std::error_code ec;
-        std::filesystem::rename(log, std::filesystem::path(log) += ".old", ec);
-        o.log = log.string();
-    }
     // A recording always knows its seed, so its replay draws the same numbers.
     if (o.record && !o.seed_given) {
         o.seed =
@@ -38,40 +28,34 @@ Options prepared(Options o) {
 
 }  // namespace
 
-std::filesystem::path user_dir() {
-    return platform::pref_dir("bouncefire");
-}
-
-WindowSession::WindowSession(Options options) : options_(prepared(std::move(options))) {
-    game_ = std::make_unique<Game>(options_, &desktop_);
-    window_ = std::make_unique<platform::Window>(
-        platform::WindowSetup{"Bouncefire", data_dir(options_) / "assets", icon_file(options_),
-                              user_dir() / "window.json"},
-        game_->log());
-    // The sound switch used to live in the window's file; it now lives with the progress.
-    if (window_->prefs().muted) {
-        if (game_->sound_on()) game_->key(Key::mute);
-        window_->prefs().muted = false;
-    }
+Session::Session(Options options, engine::FrontEnd& front_end)
+    : options_(prepared(std::move(options))), front_end_(front_end) {
+    game_ = std::make_unique<Game>(options_, front_end_.desktop());
+    front_end_.open(game_->log());
     if (options_.record) {
         record_.open(*options_.record, std::ios::trunc);
         if (!record_) throw std::runtime_error(*options_.record + ": cannot write the recording");
     }
     console_ = std::make_unique<Console>(*game_, std::cout);
-    console_->add_command(
-        {"screenshot", "screenshot FILE", 1, 1, [this](const Line& l) { screenshot(l.words[1]); }});
     script_ = std::make_unique<InputScript>(*console_, game_->engine(),
                                             options_.record ? &record_ : nullptr);
     router_ = std::make_unique<PointerRouter>(*script_, game_->engine());
-    game_->toggle_fullscreen = [this] { window_->toggle_fullscreen(); };
+    game_->toggle_fullscreen = [this] { front_end_.toggle_fullscreen(); };
 }
 
-WindowSession::~WindowSession() {
+Session::~Session() {
     script_->finish();
     game_->store().flush();
 }
 
-int WindowSession::run() {
+int Session::run() {
+    const int status = play();
+    // A log that lost lines to a full disk turns a clean end into an error naming it.
+    game_->check_log();
+    return status;
+}
+
+int Session::play() {
     if (!options_.script) {
         begin();
         while (step()) {
@@ -79,41 +63,38 @@ int WindowSession::run() {
         return 0;
     }
     console_->frame_hook = [this] {
-        take_events(false);
-        if (window_->closed()) throw WindowClosed{};
+        if (!take_events(false)) throw Closed{};
         sounds();
-        draw();
+        show();
     };
     try {
         return console_->run_script(*options_.script, std::cerr);
-    } catch (const WindowClosed&) {
+    } catch (const Closed&) {
         return 0;
     }
 }
 
-void WindowSession::begin() {
+void Session::begin() {
     script_->begin(recording_start(*game_, options_.seed));
 }
 
-bool WindowSession::step() {
-    take_events(true);
-    if (window_->closed()) return false;
+bool Session::step() {
+    if (!take_events(true)) return false;
     game_frame();
-    draw();
+    show();
     return true;
 }
 
-bool WindowSession::advance(int frames) {
-    if (frames <= 0) return !window_->closed();
-    take_events(true);
-    if (window_->closed()) return false;
+bool Session::advance(int frames) {
+    if (frames <= 0) return true;
+    if (!take_events(true)) return false;
     for (int i = 0; i < frames; ++i)
         game_frame();
-    draw();
+    show();
     return true;
 }
 
-std::string WindowSession::recording() {
+std::string Session::recording() {
     if (!options_.record) return "";
     script_->finish();
     record_.flush();
@@ -121,15 +102,19 @@ std::string WindowSession::recording() {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WindowSession::background() {
+void Session::background() {
     game_->store().flush();
     router_->pause();
 }
 
-void WindowSession::take_events(bool interactive) {
+engine::Sketch Session::overlay() const {
+    return overlay_sketch(game_->services().overlay());
+}
+
+bool Session::take_events(bool interactive) {
     using Kind = engine::InputEventKind;
     engine::EventQueue& queue = game_->engine().events();
-    window_->poll(queue);
+    const bool open = front_end_.poll(queue);
     for (const engine::InputEvent& e : queue.take()) {
         switch (e.kind) {
             case Kind::pointer_down:
@@ -153,7 +138,7 @@ void WindowSession::take_events(bool interactive) {
             case Kind::mute:
                 // The switch is kept with the progress, so a recording keeps the key too.
                 if (interactive)
-                    script_->command("key m");
+                    script_->send({.kind = InputRecord::Kind::key, .key = Key::mute});
                 else
                     game_->key(Key::mute);
                 break;
@@ -162,16 +147,17 @@ void WindowSession::take_events(bool interactive) {
                 break;
         }
     }
+    return open;
 }
 
-void WindowSession::game_frame() {
+void Session::game_frame() {
     router_->before_frame();
     game_->frame();
     script_->after_frame();
     sounds();
 }
 
-void WindowSession::sounds() {
+void Session::sounds() {
     engine::Engine& eng = game_->engine();
     // A button let go over itself clicks; the scene it loaded may already be another.
     const engine::Pointer& p = eng.input().pointer();
@@ -181,21 +167,13 @@ void WindowSession::sounds() {
     for (const engine::GameObject* o : eng.scene().ui_draw_order())
         if (auto* b = o->get<engine::Button>(); b && b->pressed())
             pressed_button_ = eng.scene().rect_of(*o);
-    window_->play(eng.sounds(), !game_->sound_on());
+    front_end_.play(eng.sounds(), !game_->sound_on());
     eng.sounds().clear();
 }
 
-void WindowSession::draw() {
-    window_->draw(game_->engine().scene(), overlay_sketch(game_->services().overlay()));
-    if (paced_) window_->pace(options_.fps);
-}
-
-void WindowSession::screenshot(const std::string& file) {
-    if (!offscreen_)
-        offscreen_ =
-            std::make_unique<platform::Offscreen>(data_dir(options_) / "assets", game_->log());
-    offscreen_->draw(game_->engine().scene(), overlay_sketch(game_->services().overlay()));
-    offscreen_->save_png(file);
+void Session::show() {
+    front_end_.present(game_->engine().scene(), overlay());
+    front_end_.pace();
 }
 
 }  // namespace app

@@ -1,27 +1,27 @@
-#include "app/window/input_script.hpp"
+#include "app/input_script.hpp"
 
-#include "engine/codecs.hpp"
 #include "engine/engine.hpp"
 
 namespace app {
+
+using Kind = InputRecord::Kind;
 
 InputScript::InputScript(Console& console, engine::Engine& engine, std::ostream* record)
     : console_(console), engine_(engine), record_(record) {}
 
 void InputScript::begin(const RecordingStart& start) {
     if (record_) write_start(*record_, start);
-    run("load 0");
+    send({.kind = Kind::load, .count = 0});
 }
 
-std::string InputScript::world_text(engine::Vec2 canvas) const {
-    engine::Vec2 w = engine_.scene().screen_to_world(canvas);
-    return engine::shortest_text(w.x) + " " + engine::shortest_text(w.y);
+engine::Vec2 InputScript::world(engine::Vec2 canvas) const {
+    return engine_.scene().screen_to_world(canvas);
 }
 
 void InputScript::press(engine::Vec2 canvas) {
     pending_move_.reset();
     held_ = true;
-    run("press " + world_text(canvas));
+    send({.kind = Kind::press, .world = world(canvas)});
 }
 
 void InputScript::move(engine::Vec2 canvas) {
@@ -31,11 +31,7 @@ void InputScript::move(engine::Vec2 canvas) {
 void InputScript::release() {
     before_frame();
     held_ = false;
-    run("release");
-}
-
-void InputScript::command(const std::string& line) {
-    run(line);
+    send({.kind = Kind::release});
 }
 
 void InputScript::note(const std::string& line) {
@@ -48,22 +44,23 @@ void InputScript::before_frame() {
     if (!pending_move_) return;
     engine::Vec2 at = *pending_move_;
     pending_move_.reset();
-    run("move " + world_text(at));
+    send({.kind = Kind::move, .world = world(at)});
 }
 
 void InputScript::finish() {
-    if (record_ && frames_ > 0) *record_ << "frames " << frames_ << '\n' << std::flush;
+    if (record_ && frames_ > 0)
+        *record_ << line_of({.kind = Kind::frames, .count = frames_}) << '\n' << std::flush;
     frames_ = 0;
 }
 
-// The engine is fed what the console makes of the written line, so the replay gets the same
+// The line a recording writes reads back as the same record, so a replay plays the same
 // canvas points to the last bit.
-void InputScript::run(const std::string& line) {
+void InputScript::send(const InputRecord& input) {
     if (record_) {
         finish();
-        *record_ << line << '\n';
+        *record_ << line_of(input) << '\n';
     }
-    console_.execute(line);
+    console_.play(input);
 }
 
 }  // namespace app

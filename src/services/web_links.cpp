@@ -1,4 +1,4 @@
-#include "services/links.hpp"
+#include "services/web_links.hpp"
 
 #include <algorithm>
 #include <cctype>
