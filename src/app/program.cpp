@@ -32,8 +32,9 @@ int run_script(Options options) {
     }
     const std::optional<RecordingStart> start = read_start(head);
     if (start && options.store)
-        throw RecordingError("a recording replays on a store of its own, made from its head: "
-                             "leave out --store");
+        throw RecordingError(
+            "a recording replays on a store of its own, made from its head: "
+            "leave out --store");
     Game game(options);
     if (start) {
         apply_start(*start, game);
