@@ -74,16 +74,10 @@ protected:
     Component(const Component&) {}
 
 private:
-    friend class Scene;
+    // The parts that write a component's place and life; everyone else reads them above.
     friend class ObjectTable;
     friend class Lifecycle;
-    friend class PhysicsBridge;
-    friend class Projectiles;
-    friend class Routines;
-    friend class GameObject;
     friend class Registry;
-    template <class T>
-    friend class CachedInstance;
     GameObject* object_ = nullptr;
     const ComponentType* type_ = nullptr;
     std::uint16_t slot_ = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <optional>
 
 #include "core/progress.hpp"
 #include "core/scenes.hpp"
@@ -291,13 +290,17 @@ void player::roundbulletpw() {
 
 namespace {
 // Each power's starter, in power id order.
-constexpr void (player::*kStarters[])() = {&player::threebulletspw, &player::ghotpw,
-                                           &player::frezzepw, &player::roundbulletpw};
+constexpr void (*kStarters[])(player&) = {
+    [](player& p) { p.threebulletspw(); },
+    [](player& p) { p.ghotpw(); },
+    [](player& p) { p.frezzepw(); },
+    [](player& p) { p.roundbulletpw(); },
+};
 static_assert(std::size(kStarters) == std::size(core::powers), "a starter for every power");
 }  // namespace
 
 void player::startpower(int id) {
-    if (id >= 0 && id < core::power_count) (this->*kStarters[id])();
+    if (id >= 0 && id < core::power_count) kStarters[id](*this);
 }
 
 // ---- contacts ---------------------------------------------------------------------------
@@ -311,9 +314,9 @@ void player::on_trigger_enter(engine::Collider& other) {
     }
     // A pickup already taken this frame (another of its shapes, or a second touch) pays once.
     if (them.destroyed()) return;
-    if (std::optional<int> power = tags::power_of(tag)) {
+    if (const int power = tags::power_of(tag); power >= 0) {
         scene().destroy(them);
-        startpower(*power);
+        startpower(power);
     } else if (tag == tags::coin_ball) {
         coinpower();
         scene().destroy(them);

@@ -3,7 +3,6 @@
 // touch, and compares these numbers rather than strings.
 
 #include <array>
-#include <optional>
 
 #include "core/powers.hpp"
 #include "engine/tag.hpp"
@@ -20,8 +19,8 @@ inline const engine::TagId sky = engine::intern_tag("sky");
 inline const engine::TagId coin = engine::intern_tag("coin");
 inline const engine::TagId coin_ball = engine::intern_tag("coinball");
 
-// The power id whose pickup carries the tag, or nothing.
-inline std::optional<int> power_of(engine::TagId tag) {
+// The power id whose pickup carries the tag, or -1.
+inline int power_of(engine::TagId tag) {
     static const auto pickups = [] {
         std::array<engine::TagId, core::power_count> ids{};
         for (int id = 0; id < core::power_count; ++id)
@@ -30,7 +29,7 @@ inline std::optional<int> power_of(engine::TagId tag) {
     }();
     for (int id = 0; id < core::power_count; ++id)
         if (pickups[id] == tag) return id;
-    return std::nullopt;
+    return -1;
 }
 
 }  // namespace level::tags
