@@ -472,6 +472,26 @@ std::vector<std::string> SceneLibrary::check() {
     } catch (const DataError& e) {
         note(e);  // the build list itself
     }
+    // A style no file uses yet is checked as a component of its type would take it.
+    try {
+        style("");
+        for (const auto& [name, s] : styles_->items()) {
+            const nlohmann::json* type = s.is_object() ? &s["type"] : nullptr;
+            if (!type || !type->is_string() || !registry_.find(type->get<std::string>())) {
+                faults.push_back("scenes/styles.json: /" + name +
+                                 "/type: expected a known component type, got " +
+                                 (type ? short_json(*type) : short_json(s)));
+                continue;
+            }
+            Prefab scratch;
+            FileLoader loader(*this, scratch, "scenes/styles.json");
+            loader.read_scene(
+                {{"objects",
+                  {{{"name", "style"}, {"components", {{{"type", *type}, {"style", name}}}}}}}});
+        }
+    } catch (const DataError& e) {
+        note(e);
+    }
     std::vector<std::string> names;
     std::error_code ec;
     for (auto& entry : fs::directory_iterator(data_dir_ / "scenes" / "templates", ec))

@@ -29,7 +29,8 @@ public:
     void start() override;
     void on_trigger_enter(engine::Collider& other) override;
     static void describe(engine::Describe<bullet>& d) {
-        d.field("speed", &bullet::speed).field("id", &bullet::id);
+        d.field("speed", &bullet::speed, {-engine::kMaxSpeed, engine::kMaxSpeed})
+            .field("id", &bullet::id);
     }
 
 private:

@@ -150,8 +150,13 @@ const Settings& Settings::built_in() {
 }
 
 Settings Settings::load(const std::filesystem::path& file, const engine::Log& log) {
+    return load(file, [&log](const std::string& what) { log.write("settings: " + what); });
+}
+
+Settings Settings::load(const std::filesystem::path& file,
+                        const std::function<void(const std::string&)>& told) {
     const std::string name = file.string();
-    auto problem = [&](const std::string& what) { log.write("settings: " + name + ": " + what); };
+    auto problem = [&](const std::string& what) { told(name + ": " + what); };
 
     Settings s = built_in();
     std::ifstream in(file, std::ios::binary);

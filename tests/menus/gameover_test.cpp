@@ -7,6 +7,7 @@
 #include "engine/visual.hpp"
 #include "menus/gameover.hpp"
 #include "menus_world.hpp"
+#include "services/share.hpp"
 
 namespace {
 
@@ -109,6 +110,32 @@ TEST(GameOver, ADamagedBalanceStopsBeforeTheHintsAndTheEntry) {
     EXPECT_EQ(s.text("canvas/upgrade/buy/price"), "");
     EXPECT_EQ(s.store().get_int("price0"), 0);
     EXPECT_EQ(s.balance(), "-");
+}
+
+}  // namespace
+
+namespace {
+
+// Both share the message with the empty separator before the second store link; the level
+// once had no share button at all.
+TEST(Sharing, TheGameOverScreenAndThePausedLevelShareTheGame) {
+    struct Case {
+        int scene;
+        std::vector<std::string> taps;
+    };
+    for (const Case& c :
+         {Case{core::scenes::game_over, {"canvas/share"}},
+          Case{core::scenes::level, {"canvas/play/pause", "canvas/pausemenu/panel/share"}}}) {
+        SCOPED_TRACE(c.taps.back());
+        Screens s;
+        s.store().set_string("coi", "1");
+        s.open(c.scene);
+        for (const std::string& tap : c.taps)
+            s.click(tap);
+        EXPECT_EQ(s.desktop.clipboard,
+                  services::share_message(s.game.services().settings(), services::kPlainSeparator));
+        EXPECT_EQ(s.game.engine().scene_index(), c.scene);
+    }
 }
 
 }  // namespace
