@@ -132,6 +132,32 @@ void player::update() {
         if (auto* a = tankanimation.get()) a->set_bool("fire", false);
         ispowerclick = false;
     }
+    blink();
+}
+
+// While the protection lasts the tank fades and shows again every kBlinkPhase seconds, as a
+// player expects of a tank that balls cannot hurt. A colour another power writes meanwhile
+// (the ghost's) is kept when the tank shows again.
+void player::blink() {
+    constexpr float kBlinkPhase = 0.125f;
+    constexpr float kFadedAlpha = 0.25f;
+    const bool fade =
+        respowen && static_cast<long>((time().now() - protected_since_) / kBlinkPhase) % 2 == 0;
+    if (fade == !faded_.empty()) return;
+    if (fade) {
+        for (auto& t : tanktire) {
+            engine::Sprite* sprite = t.get();
+            float before = sprite ? sprite->color.a : 0;
+            if (sprite) sprite->color.a = before * kFadedAlpha;
+            faded_.push_back({before, sprite ? sprite->color.a : 0});
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < faded_.size() && i < tanktire.size(); ++i)
+        if (engine::Sprite* sprite = tanktire[i].get();
+            sprite && sprite->color.a == faded_[i].written)
+            sprite->color.a = faded_[i].before;
+    faded_.clear();
 }
 
 void player::movement() {
@@ -353,6 +379,7 @@ void player::playercontinue() {
 
 engine::Routine player::respownfun() {
     respowen = true;
+    protected_since_ = time().now();
     co_await engine::wait_seconds(5);
     respowen = false;
 }

@@ -109,6 +109,7 @@ private:
     void loadads();
     void gameovermenuactive();
     void coinpower();
+    void blink();
 
     engine::Routine countdown(int& seconds, void (*finish)(player&));
     engine::Routine bpowerco();
@@ -116,6 +117,14 @@ private:
     engine::Routine frezze();
     engine::Routine mrbullets();
     engine::Routine respownfun();
+
+    // The blink that shows the protection after a continue: when it began, and each tank
+    // sprite's alpha before a faded phase with the alpha written for it.
+    float protected_since_ = 0;
+    struct Faded {
+        float before, written;
+    };
+    std::vector<Faded> faded_;
 };
 
 }  // namespace level

@@ -68,6 +68,33 @@ TEST(TankContact, TheStockButtonsAnswerWhileTheContinuePanelShows) {
     }
 }
 
+// Nothing once showed the five seconds in which balls cannot hurt the tank.
+TEST(TankContact, TheTankBlinksWhileProtectedAndKeepsItsColoursAfter) {
+    for (bool ghost : {false, true}) {
+        SCOPED_TRACE(ghost ? "the ghost taken while it blinks" : "plain");
+        TankWorld w;
+        w.store().set_int("life", 1);
+        w.load();
+        engine::Sprite& body = *w.tank().tanktire[0].get();
+        touch(w);
+        w.tank().lifeusebutton();
+        ASSERT_TRUE(w.tank().respowen);
+        int faded = 0, shown = 0;
+        for (int f = 0; f < 60 * 4; ++f) {
+            w.frames(1);
+            (body.color.a < 1 ? faded : shown) += 1;
+            if (ghost && f == 30) w.tank().ghotpw();
+        }
+        if (!ghost) {
+            EXPECT_GT(faded, 60);
+            EXPECT_GT(shown, 60);
+        }
+        w.seconds(1.5f);
+        EXPECT_FALSE(w.tank().respowen);
+        EXPECT_EQ(body.color, ghost ? w.tank().ghostcolor : engine::Color::white());
+    }
+}
+
 TEST(TankContact, GhostAndProtectionIgnoreBalls) {
     struct Case {
         const char* name;
