@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -350,6 +351,16 @@ bool SqliteStore::write_dirty() {
         if (run(upsert_) != SQLITE_DONE) return false;
     }
     return run(commit_) == SQLITE_DONE;
+}
+
+std::vector<std::pair<std::string, StoreValue>> SqliteStore::entries() const {
+    std::vector<std::pair<std::string, StoreValue>> all;
+    all.reserve(cache_.size());
+    for (const auto& [key, entry] : cache_)
+        all.emplace_back(key, entry.value);
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/log.hpp"
@@ -44,6 +45,9 @@ public:
     // test when nothing changed. A failed write logs one line (once until writing works
     // again), keeps the changes and tries again at the next flush; it never throws.
     void flush() override;
+
+    // Every key with its value, by key: what a run left behind, for tools that compare stores.
+    std::vector<std::pair<std::string, StoreValue>> entries() const;
 
     // The open connection, for modules that keep their own tables in the same file. They must
     // leave the table "progress" and the user_version alone.
