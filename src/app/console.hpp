@@ -56,6 +56,11 @@ public:
     void add_command(Command command);
     // Runs after every frame the console steps; a window draws there.
     std::function<void()> frame_hook;
+    // Around each line that runs: before its handler, and after it when it ran without error.
+    // A recording of the player's input listens here, whichever front end sends the lines.
+    std::function<void(const std::string&line)> before_line, after_line;
+    // True while a line runs (frames stepped inside one belong to that line).
+    bool running_line() const { return running_ > 0; }
 
     void print(const std::string& query, const std::string& value);
 
@@ -90,6 +95,7 @@ private:
     Game& game_;
     std::ostream& out_;
     std::map<std::string, Command, std::less<>> commands_;
+    int running_ = 0;
 };
 
 }  // namespace app

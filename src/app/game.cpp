@@ -61,9 +61,25 @@ Game::Game(const Options& options, services::Desktop* desktop) {
         desktop ? *desktop : headless_desktop_, engine_->calendar(),
         sqlite ? sqlite->database() : nullptr);
     engine_->provide(*services_);
+
+    const std::string board_url = options.board ? (*options.board == "off" ? "" : *options.board)
+                                                : services_->settings().board_url;
+    if (!board_url.empty()) {
+        try {
+            board_ = std::make_unique<BoardLink>(*this, board_url);
+            services_->games().set_online_board(&board_->client());
+        } catch (const std::exception& e) {
+            log_.write(std::string("board: ") + e.what());
+        }
+    }
 }
 
 Game::~Game() {
+    if (board_) {
+        board_->finish(2);
+        services_->games().set_online_board(nullptr);
+        board_.reset();
+    }
     engine_.reset();
     services_.reset();
     if (store_) store_->flush();
@@ -111,6 +127,7 @@ bool Game::sound_on() const {
 void Game::frame(double dt) {
     engine_->frame(dt);
     services_->update(static_cast<float>(dt));
+    if (after_frame) after_frame();
 }
 
 }  // namespace app

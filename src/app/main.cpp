@@ -22,7 +22,11 @@ int run_headless(const app::Options& options) {
         return r.violations == 0 ? 0 : 1;
     }
     app::Console console(game, std::cout);
-    return console.run_script(options.script.value_or("-"), std::cerr);
+    if (game.board()) game.board()->attach(console);
+    int status = console.run_script(options.script.value_or("-"), std::cerr);
+    // What the session leaves to send goes now, while the board answers.
+    if (game.board()) game.board()->finish(15);
+    return status;
 }
 
 }  // namespace

@@ -172,9 +172,9 @@ ReplayResult replay(const Build& build, std::uint32_t seed, const Progress& star
         out << script.text;
         if (!out.flush()) throw std::runtime_error("cannot write a replay script");
     }
-    std::vector<std::string> args{build.program, "--headless",   "--seed", std::to_string(seed),
-                                  "--store",     store.string(), "--log",  "/dev/null",
-                                  "--script",    run.string()};
+    std::vector<std::string> args{build.program, "--headless",   "--seed",   std::to_string(seed),
+                                  "--store",     store.string(), "--log",    "/dev/null",
+                                  "--board",     "off",          "--script", run.string()};
     if (!build.data.empty()) {
         args.push_back("--data");
         args.push_back(build.data);

@@ -2,73 +2,14 @@
 
 #include <zlib.h>
 
-#include <charconv>
-#include <cmath>
 #include <string>
 #include <vector>
+
+#include "app/run_input.hpp"
 
 namespace board {
 
 namespace {
-
-std::vector<std::string_view> words_of(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
-
-// The console refuses the same, but a line the board passes on should already be one it
-// would have written itself.
-bool coordinate(std::string_view w) {
-    if (w.empty() || w.size() > 24) return false;
-    for (char c : w)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' ||
-              c == 'e' || c == 'E'))
-            return false;
-    float v = 0;
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-    return ec == std::errc() && end == w.data() + w.size() && std::isfinite(v) &&
-           std::fabs(v) <= 100000.0f;
-}
-
-bool count_of(std::string_view w, long max, long& out) {
-    if (w.empty() || w.size() > 9) return false;
-    for (char c : w)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-    return ec == std::errc() && end == w.data() + w.size() && out <= max;
-}
-
-bool object_name(std::string_view w) {
-    if (w.empty() || w.size() > 64) return false;
-    for (char c : w)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
-    return true;
-}
-
-// How many frames a line runs, or -1 when it is not player input.
-long input_frames(const std::vector<std::string_view>& w, long max) {
-    const std::string_view cmd = w[0];
-    long n = 0;
-    if ((cmd == "press" || cmd == "move") && w.size() == 3 && coordinate(w[1]) && coordinate(w[2]))
-        return 0;
-    if (cmd == "release" && w.size() == 1) return 0;
-    if (cmd == "frames" && w.size() == 2 && count_of(w[1], max, n)) return n;
-    if (cmd == "click" && w.size() == 2 && object_name(w[1])) return 2;
-    // The window's keys that act on play: Back and the sound switch.
-    if (cmd == "key" && w.size() == 2 && (w[1] == "escape" || w[1] == "m")) return 0;
-    // The pause the window sends when it loses focus.
-    if (cmd == "call" && w.size() == 2 && w[1] == "levelhandler.pushbutton") return 0;
-    return -1;
-}
 
 std::string printable(std::string_view line) {
     std::string out;
@@ -99,9 +40,9 @@ InputLog filter_input(std::string_view log, const RunLimits& limits) {
             if (static_cast<unsigned char>(c) < 32 && c != '\t')
                 throw BoardError(422, "bad_line",
                                  "line " + std::to_string(number) + " holds a control character");
-        auto words = words_of(line);
+        auto words = app::line_words(line);
         if (words.empty() || words[0][0] == '#') continue;
-        long frames = input_frames(words, limits.max_frames);
+        long frames = app::input_frames(words, limits.max_frames);
         if (frames < 0)
             throw BoardError(422, "not_input",
                              "line " + std::to_string(number) + " is not player input: \"" +

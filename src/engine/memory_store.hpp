@@ -14,6 +14,7 @@ class MemoryStore : public Store {
 public:
     std::optional<StoreValue> find(std::string_view key) const override;
     void put(std::string_view key, StoreValue value) override;
+    std::vector<std::pair<std::string, StoreValue>> entries() const override;
 
 private:
     std::map<std::string, StoreValue, std::less<>> values_;

@@ -46,8 +46,7 @@ public:
     // again), keeps the changes and tries again at the next flush; it never throws.
     void flush() override;
 
-    // Every key with its value, by key: what a run left behind, for tools that compare stores.
-    std::vector<std::pair<std::string, StoreValue>> entries() const;
+    std::vector<std::pair<std::string, StoreValue>> entries() const override;
 
     // The open connection, for modules that keep their own tables in the same file. They must
     // leave the table "progress" and the user_version alone.
