@@ -22,6 +22,7 @@ const char* kUsage =
     "usage: bouncefire-board [--db FILE] [--port N] [--host ADDRESS]\n"
     "         [--build VERSION=PROGRAM] [--builds DIR] [--key-file FILE]\n"
     "         [--workers N] [--queue N] [--cors ORIGIN] [--rate KIND=PER_MINUTE]\n"
+    "         [--token-seconds N]\n"
     "  --db FILE          the SQLite file (board.db)\n"
     "  --port N           0 takes any free port; the chosen one is printed\n"
     "  --build V=PROGRAM  replay runs of play version V with that game program\n"
@@ -29,7 +30,8 @@ const char* kUsage =
     "  --key-file FILE    the token key (BOUNCEFIRE_BOARD_KEY wins; made when missing;\n"
     "                     FILE.key beside the database by default)\n"
     "  --cors ORIGIN      let the game's page at ORIGIN call the board\n"
-    "  --rate KIND=N      per minute, KIND one of address, signup, ticket, run\n";
+    "  --rate KIND=N      per minute, KIND one of address, signup, ticket, run\n"
+    "  --token-seconds N  how long a session token lasts (3600)\n";
 
 struct Arguments {
     std::string db = "board.db";
@@ -38,6 +40,7 @@ struct Arguments {
     board::ServiceConfig service;
     int workers = 2;
     std::size_t queue = 64;
+    long token_seconds = 3600;
 };
 
 long whole(const std::string& option, const std::string& text, long min, long max) {
@@ -84,6 +87,8 @@ Arguments parse(int argc, char** argv) {
             a.queue = static_cast<std::size_t>(whole(o, value(), 1, 100000));
         else if (o == "--cors")
             a.http.cors_origins.push_back(value());
+        else if (o == "--token-seconds")
+            a.token_seconds = whole(o, value(), 1, 86400);
         else if (o == "--builds") {
             add_builds_folder(a, value());
             builds_given = true;
@@ -155,7 +160,7 @@ int main(int argc, char** argv) {
         const std::string key = board::load_or_make_key(args.key_file, made);
         if (made)
             std::cerr << "board: made a new token key in " << args.key_file << " (mode 0600)\n";
-        board::Tokens tokens(key);
+        board::Tokens tokens(key, args.token_seconds);
         board::SqliteBoardStore store(args.db);
         board::Verifier verifier(args.workers, args.queue);
         if (args.service.builds.empty())
