@@ -79,7 +79,7 @@ ChildOutput run_child(const std::vector<std::string>& args, const fs::path& fold
         dup2(err_pipe[1], 2);
         if (chdir(dir.c_str()) != 0) _exit(127);
         limit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpu_seconds));
-        limit(RLIMIT_AS, static_cast<rlim_t>(limits.address_space));
+        if (limits.address_space) limit(RLIMIT_AS, static_cast<rlim_t>(limits.address_space));
         limit(RLIMIT_CORE, 0);
         limit(RLIMIT_FSIZE, 64 << 20);
         limit(RLIMIT_NOFILE, 64);

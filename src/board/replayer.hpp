@@ -22,7 +22,13 @@ struct Build {
 struct ReplayLimits {
     int cpu_seconds = 30;
     double wall_seconds = 60;
+    // 0: no limit. A sanitizer build maps terabytes of shadow memory up front, so it goes
+    // without one.
+#if BF_SANITIZED
+    std::uint64_t address_space = 0;
+#else
     std::uint64_t address_space = 2ull << 30;
+#endif
 };
 
 struct ReplayResult {
