@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -117,6 +118,12 @@ std::int64_t week_end(std::int64_t unix_seconds) {
     // 1970-01-05 was a Monday.
     std::int64_t since_monday = ((day - 4) % 7 + 7) % 7;
     return (day - since_monday + 7) * 86400;
+}
+
+std::int64_t week_end_of_now() {
+    return week_end(std::chrono::duration_cast<std::chrono::seconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count());
 }
 
 std::string utc_date(std::int64_t unix_seconds) {

@@ -34,6 +34,7 @@ struct ServiceConfig {
 // Boards: all-time, and the week (Monday 00:00 UTC to the next).
 std::int64_t week_end(std::int64_t unix_seconds);
 std::string utc_date(std::int64_t unix_seconds);
+std::int64_t week_end_of_now();
 
 class BoardService {
 public:
