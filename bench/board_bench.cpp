@@ -1,28 +1,29 @@
 // The board's costs apart from HTTP:
 //   board_bench ranks N            rank lookups and neighbours among N players (1,000,000)
-//   board_bench submits sqlite FILE|postgres URI N
-//                                  accepted runs stored per second on one thread (the storage
-//                                  path: the ticket's update and both boards' scores, durable)
+//   board_bench submits sqlite FILE|postgres URI N [THREADS]
+//                                  accepted runs stored per second (the storage path: the
+//                                  ticket's update and both boards' scores, durable), from
+//                                  THREADS callers as the server's request threads would be
 //   board_bench replay SECONDS...  replay CPU for sessions of that much play, as a share of it
 //   board_bench fill FILE N        a board file with N players' scores, for the read benchmark
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "board/postgres_board_store.hpp"
 #include "board/ranks.hpp"
 #include "board/replayer.hpp"
 #include "board/run_log.hpp"
 #include "board/service.hpp"
 #include "board/sqlite_board_store.hpp"
 #include "board_rig.hpp"
-#if BF_HAVE_POSTGRES
-#include "board/postgres_board_store.hpp"
-#endif
 
 namespace {
 
@@ -47,7 +48,8 @@ int ranks(std::size_t n) {
     board::RankIndex index;
     auto t0 = Clock::now();
     for (std::size_t i = 0; i < n; ++i)
-        index.put(player_id(i), static_cast<std::int64_t>(rng() % 5'000'000), static_cast<std::int64_t>(i));
+        index.put(player_id(i), static_cast<std::int64_t>(rng() % 5'000'000),
+                  static_cast<std::int64_t>(i));
     double fill = std::chrono::duration<double>(Clock::now() - t0).count();
     std::vector<double> find_us, around_us, put_us;
     for (int i = 0; i < 200'000; ++i) {
@@ -69,42 +71,56 @@ int ranks(std::size_t n) {
         }
     }
     auto f = percentiles(find_us), ar = percentiles(around_us), pu = percentiles(put_us);
-    std::printf("ranks players=%zu fill=%.2fs rank_p50=%.2fus rank_p99=%.2fus rank_max=%.1fus "
-                "around5_p99=%.2fus raise_p99=%.2fus\n",
-                n, fill, f.p50, f.p99, f.max, ar.p99, pu.p99);
+    std::printf(
+        "ranks players=%zu fill=%.2fs rank_p50=%.2fus rank_p99=%.2fus rank_max=%.1fus "
+        "around5_p99=%.2fus raise_p99=%.2fus\n",
+        n, fill, f.p50, f.p99, f.max, ar.p99, pu.p99);
     return 0;
 }
 
-int submits(board::BoardStore& store, int n) {
+int submits(board::BoardStore& store, int n, int threads) {
     const std::int64_t week = 1'800'000'000;
     std::vector<board::Ticket> tickets(static_cast<std::size_t>(n));
+    // Fresh ids on every run, so a database kept between runs takes them too.
+    const std::uint64_t base =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     for (int i = 0; i < n; ++i) {
-        board::Player p{player_id(static_cast<std::uint64_t>(i) + 1'000'000'000ull), "h", 0, {}, ""};
+        board::Player p{player_id(base + 2 * static_cast<std::uint64_t>(i)), "h", 0, {}, ""};
         store.add_player(p);
         board::Ticket& t = tickets[static_cast<std::size_t>(i)];
-        t.id = player_id(static_cast<std::uint64_t>(i) + 2'000'000'000ull);
+        t.id = player_id(base + 2 * static_cast<std::uint64_t>(i) + 1);
         t.player = p.id;
         t.build = "v";
         t.start = board::Progress{};
         store.add_ticket(t);
     }
-    std::vector<double> us;
+    std::vector<double> us(static_cast<std::size_t>(n));
+    std::atomic<int> next{0};
     auto t0 = Clock::now();
-    for (int i = 0; i < n; ++i) {
-        board::Ticket t = tickets[static_cast<std::size_t>(i)];
-        t.status = "active";
-        t.date = "2026-12-25";
-        t.log_bytes = 4000;
-        t.log_hash = std::string(64, 'a');
-        std::vector<board::ScoreRow> rows{{"alltime", 0, t.player, i, i}, {"weekly", week, t.player, i, i}};
-        auto a = Clock::now();
-        store.record_run(t, rows, nullptr);
-        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - a).count());
-    }
+    auto work = [&] {
+        for (int i; (i = next++) < n;) {
+            board::Ticket t = tickets[static_cast<std::size_t>(i)];
+            t.status = "active";
+            t.date = "2026-12-25";
+            t.log_bytes = 4000;
+            t.log_hash = std::string(64, 'a');
+            std::vector<board::ScoreRow> rows{{"alltime", 0, t.player, i, i},
+                                              {"weekly", week, t.player, i, i}};
+            auto a = Clock::now();
+            store.record_run(t, rows, nullptr);
+            us[static_cast<std::size_t>(i)] =
+                std::chrono::duration<double, std::micro>(Clock::now() - a).count();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int i = 0; i < threads; ++i)
+        pool.emplace_back(work);
+    for (auto& t : pool)
+        t.join();
     double s = std::chrono::duration<double>(Clock::now() - t0).count();
     auto p = percentiles(us);
-    std::printf("submits store=%s runs=%d per_second=%.0f p50=%.0fus p99=%.0fus\n",
-                store.kind().c_str(), n, n / s, p.p50, p.p99);
+    std::printf("submits store=%s runs=%d threads=%d per_second=%.0f p50=%.0fus p99=%.0fus\n",
+                store.kind().c_str(), n, threads, n / s, p.p50, p.p99);
     return 0;
 }
 
@@ -127,9 +143,10 @@ int replays(const std::vector<double>& seconds) {
         }
         std::sort(cpu.begin(), cpu.end());
         const double minutes = static_cast<double>(input.frames) / 3600.0;
-        std::printf("replay play=%.0fs frames=%ld cpu_median=%.3fs cpu_per_play_minute=%.3fs "
-                    "share_of_play=%.2f%%\n",
-                    play, input.frames, cpu[2], cpu[2] / minutes, 100.0 * cpu[2] / (minutes * 60));
+        std::printf(
+            "replay play=%.0fs frames=%ld cpu_median=%.3fs cpu_per_play_minute=%.3fs "
+            "share_of_play=%.2f%%\n",
+            play, input.frames, cpu[2], cpu[2] / minutes, 100.0 * cpu[2] / (minutes * 60));
     }
     return 0;
 }
@@ -164,17 +181,16 @@ int main(int argc, char** argv) {
     const std::vector<std::string> a(argv + 1, argv + argc);
     try {
         if (a.size() == 2 && a[0] == "ranks") return ranks(std::stoul(a[1]));
-        if (a.size() == 4 && a[0] == "submits" && a[1] == "sqlite") {
+        const int threads = a.size() == 5 ? std::stoi(a[4]) : 1;
+        if (a.size() >= 4 && a[0] == "submits" && a[1] == "sqlite") {
             std::filesystem::remove(a[2]);
             board::SqliteBoardStore store(a[2]);
-            return submits(store, std::stoi(a[3]));
+            return submits(store, std::stoi(a[3]), threads);
         }
-#if BF_HAVE_POSTGRES
-        if (a.size() == 4 && a[0] == "submits" && a[1] == "postgres") {
-            board::PostgresBoardStore store(a[2]);
-            return submits(store, std::stoi(a[3]));
+        if (a.size() >= 4 && a[0] == "submits" && a[1] == "postgres") {
+            board::PostgresBoardStore store(a[2], threads);
+            return submits(store, std::stoi(a[3]), threads);
         }
-#endif
         if (a.size() >= 2 && a[0] == "replay") {
             std::vector<double> s;
             for (std::size_t i = 1; i < a.size(); ++i)

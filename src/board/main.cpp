@@ -12,6 +12,7 @@
 
 #include "app/play_version.hpp"
 #include "board/http_api.hpp"
+#include "board/postgres_board_store.hpp"
 #include "board/sqlite_board_store.hpp"
 
 namespace {
@@ -19,11 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* kUsage =
-    "usage: bouncefire-board [--db FILE] [--port N] [--host ADDRESS]\n"
+    "usage: bouncefire-board [--db FILE | --postgres URI] [--port N] [--host ADDRESS]\n"
     "         [--build VERSION=PROGRAM] [--builds DIR] [--key-file FILE]\n"
     "         [--workers N] [--queue N] [--cors ORIGIN] [--rate KIND=PER_MINUTE]\n"
     "         [--token-seconds N]\n"
     "  --db FILE          the SQLite file (board.db)\n"
+    "  --postgres URI     keep the board in PostgreSQL instead (a libpq connection string)\n"
     "  --port N           0 takes any free port; the chosen one is printed\n"
     "  --build V=PROGRAM  replay runs of play version V with that game program\n"
     "  --builds DIR       DIR/V/bin/bouncefire for each play version V (installed trees)\n"
@@ -41,6 +43,7 @@ struct Arguments {
     int workers = 2;
     std::size_t queue = 64;
     long token_seconds = 3600;
+    std::string postgres;  // a libpq connection string; empty: SQLite in `db`
 };
 
 long whole(const std::string& option, const std::string& text, long min, long max) {
@@ -117,8 +120,10 @@ Arguments parse(int argc, char** argv) {
                 set(a.http.run_rate, a.http.run_burst);
             else
                 throw std::invalid_argument("--rate: KIND is address, signup, ticket or run");
-        } else if (o == "--postgres" || o == "--redis") {
-            throw std::invalid_argument(o + ": this build keeps the board in SQLite only");
+        } else if (o == "--postgres") {
+            a.postgres = value();
+        } else if (o == "--redis") {
+            throw std::invalid_argument(o + ": this build keeps the ranks in its own memory only");
         } else if (o == "--help" || o == "-h") {
             std::cout << kUsage;
             std::exit(0);
@@ -161,7 +166,12 @@ int main(int argc, char** argv) {
         if (made)
             std::cerr << "board: made a new token key in " << args.key_file << " (mode 0600)\n";
         board::Tokens tokens(key, args.token_seconds);
-        board::SqliteBoardStore store(args.db);
+        std::unique_ptr<board::BoardStore> owned;
+        if (args.postgres.empty())
+            owned = std::make_unique<board::SqliteBoardStore>(args.db);
+        else
+            owned = std::make_unique<board::PostgresBoardStore>(args.postgres);
+        board::BoardStore& store = *owned;
         board::Verifier verifier(args.workers, args.queue);
         if (args.service.builds.empty())
             std::cerr << "board: no game build to replay with; every run will be refused\n";
@@ -174,7 +184,8 @@ int main(int argc, char** argv) {
             service.load_ranks(std::chrono::duration_cast<std::chrono::seconds>(now).count());
         board::HttpApi api(service, args.http);
         const int port = api.bind();
-        std::cerr << "board: " << scores << " scores ranked from " << args.db << '\n';
+        std::cerr << "board: " << scores << " scores ranked from "
+                  << (args.postgres.empty() ? args.db : std::string("PostgreSQL")) << '\n';
         std::cout << "listening on " << args.http.host << ":" << port << std::endl;
         std::thread stopper([&] {
             int sig = 0;

@@ -4,6 +4,7 @@
 # the server in the middle of submissions after which every score a client saw accepted is
 # still ranked.
 #   tests/board/e2e.sh BUILD_DIR
+# BOARD_SERVER_ARGS adds options to the server (tests/board/postgres.sh gives --postgres).
 set -euo pipefail
 build=$1
 game=$build/bouncefire
@@ -18,8 +19,9 @@ trap 'stop_server; rm -rf "$work"' EXIT
 
 start_server() {
     : > "$work/port"
+    # shellcheck disable=SC2086
     "$server" --db "$work/board.db" --port "${1:-0}" --rate run=100000 --rate ticket=100000 \
-        --rate signup=100000 > "$work/port" 2>> "$work/server.log" &
+        --rate signup=100000 ${BOARD_SERVER_ARGS:-} > "$work/port" 2>> "$work/server.log" &
     server_pid=$!
     for _ in $(seq 200); do
         grep -q listening "$work/port" && break

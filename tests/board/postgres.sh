@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The board's end-to-end test again, this time on a real PostgreSQL: a cluster made in a
+# temporary folder, reached on a Unix socket only, started and stopped here.
+#   tests/board/postgres.sh BUILD_DIR [COMMAND]
+# With a COMMAND, runs that (through bash -c, with BOARD_POSTGRES naming the database)
+# instead: the benchmarks use it.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
+base=$(mktemp -d)
+chmod 755 "$base"
+mkdir "$base/data" "$base/socket"
+as_owner=()
+if [ "$(id -u)" -eq 0 ]; then
+    # PostgreSQL will not run as root: the cluster belongs to its own user.
+    chown postgres "$base/data" "$base/socket"
+    as_owner=(runuser -u postgres --)
+fi
+port=$((40000 + RANDOM % 20000))
+stop() {
+    "${as_owner[@]}" "$bin/pg_ctl" -D "$base/data" -m immediate stop > /dev/null 2>&1 || true
+    rm -rf "$base"
+}
+trap stop EXIT
+"${as_owner[@]}" "$bin/initdb" -N -D "$base/data" -A trust -U board > /dev/null
+"${as_owner[@]}" "$bin/pg_ctl" -D "$base/data" -l "$base/socket/log" -w \
+    -o "-k $base/socket -c listen_addresses='' -p $port -c fsync=on -c synchronous_commit=on" \
+    start > /dev/null
+"${as_owner[@]}" "$bin/createdb" -h "$base/socket" -p "$port" -U board board
+export BOARD_POSTGRES="postgresql:///board?host=$base/socket&port=$port&user=board"
+if [ $# -gt 1 ]; then
+    bash -c "$2"
+else
+    BOARD_SERVER_ARGS="--postgres $BOARD_POSTGRES" "$(dirname "$0")/e2e.sh" "$build"
+fi
