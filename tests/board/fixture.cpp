@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace board_test {
 
 std::string sweep_log(int moves) {
@@ -22,7 +24,7 @@ std::optional<std::int64_t> played_score(std::uint32_t seed, const std::string& 
                                          const std::string& log) {
     const auto script =
         std::filesystem::temp_directory_path() /
-        ("board-test-" + std::to_string(seed) + "-" + std::to_string(rand()) + ".txt");
+        ("board-test-" + std::to_string(::getpid()) + "-" + std::to_string(seed) + ".txt");
     std::ofstream(script) << "date " << date << "\nload 0\n" << log << "get gameover.score\n";
     const std::string command = std::string(BF_BINARY) + " --headless --board off --seed " +
                                 std::to_string(seed) + " --script " + script.string() +

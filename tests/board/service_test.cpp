@@ -45,10 +45,14 @@ protected:
     json ticket(const std::string& p, json body = {{"build", "v1"}}) {
         return service_->issue_ticket(p, body, now());
     }
-    // An honest log and its score for this ticket, as the game plays it.
+    // An honest log and its score for this ticket, as the game plays it. A sweep that wins the
+    // level rather than losing it is played longer, as a player would go on.
     json honest(const json& t, int moves = 240) {
-        const std::string log = board_test::sweep_log(moves);
-        auto score = board_test::played_score(t["seed"], utc_date(now()), log);
+        std::string log;
+        std::optional<std::int64_t> score;
+        for (int k = 0; k < 8 && !score; ++k)
+            score = board_test::played_score(t["seed"], utc_date(now()),
+                                             log = board_test::sweep_log(moves + 37 * k));
         EXPECT_TRUE(score);
         return {{"ticket", t["ticket"]},
                 {"date", utc_date(now())},
