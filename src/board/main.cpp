@@ -13,6 +13,7 @@
 #include "app/play_version.hpp"
 #include "board/http_api.hpp"
 #include "board/postgres_board_store.hpp"
+#include "board/redis_ranks.hpp"
 #include "board/sqlite_board_store.hpp"
 
 namespace {
@@ -20,12 +21,15 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* kUsage =
-    "usage: bouncefire-board [--db FILE | --postgres URI] [--port N] [--host ADDRESS]\n"
+    "usage: bouncefire-board [--db FILE | --postgres URI [--redis URI]] [--port N]\n"
+    "         [--host ADDRESS]\n"
     "         [--build VERSION=PROGRAM] [--builds DIR] [--key-file FILE]\n"
     "         [--workers N] [--queue N] [--cors ORIGIN] [--rate KIND=PER_MINUTE]\n"
     "         [--token-seconds N]\n"
     "  --db FILE          the SQLite file (board.db)\n"
     "  --postgres URI     keep the board in PostgreSQL instead (a libpq connection string)\n"
+    "  --redis URI        share the ranks through Redis (unix:PATH or HOST:PORT), for several\n"
+    "                     servers on one PostgreSQL\n"
     "  --port N           0 takes any free port; the chosen one is printed\n"
     "  --build V=PROGRAM  replay runs of play version V with that game program\n"
     "  --builds DIR       DIR/V/bin/bouncefire for each play version V (installed trees)\n"
@@ -44,6 +48,7 @@ struct Arguments {
     std::size_t queue = 64;
     long token_seconds = 3600;
     std::string postgres;  // a libpq connection string; empty: SQLite in `db`
+    std::string redis;     // shared ranks; empty: this server's memory
 };
 
 long whole(const std::string& option, const std::string& text, long min, long max) {
@@ -123,7 +128,7 @@ Arguments parse(int argc, char** argv) {
         } else if (o == "--postgres") {
             a.postgres = value();
         } else if (o == "--redis") {
-            throw std::invalid_argument(o + ": this build keeps the ranks in its own memory only");
+            a.redis = value();
         } else if (o == "--help" || o == "-h") {
             std::cout << kUsage;
             std::exit(0);
@@ -178,7 +183,9 @@ int main(int argc, char** argv) {
         for (const auto& [version, build] : args.service.builds)
             std::cerr << "board: replays play version " << version << " with " << build.program
                       << '\n';
-        board::BoardService service(store, tokens, verifier, args.service);
+        std::unique_ptr<board::RedisRanks> shared_ranks;
+        if (!args.redis.empty()) shared_ranks = std::make_unique<board::RedisRanks>(args.redis);
+        board::BoardService service(store, tokens, verifier, args.service, shared_ranks.get());
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         std::size_t scores =
             service.load_ranks(std::chrono::duration_cast<std::chrono::seconds>(now).count());

@@ -49,6 +49,25 @@ bool Ranks::put(const std::string& board, std::int64_t period, const std::string
     return boards_[{board, period}].put(player, score, achieved);
 }
 
+std::optional<Ranked> Ranks::find(const std::string& board, std::int64_t period,
+                                  const std::string& player) const {
+    return read(board, period, [&](const RankIndex& i) { return i.find(player); });
+}
+
+std::vector<Ranked> Ranks::page(const std::string& board, std::int64_t period,
+                                const std::optional<RankKey>& after, std::size_t limit) const {
+    return read(board, period, [&](const RankIndex& i) { return i.page(after, limit); });
+}
+
+std::vector<Ranked> Ranks::around(const std::string& board, std::int64_t period,
+                                  const std::string& player, std::size_t n) const {
+    return read(board, period, [&](const RankIndex& i) { return i.around(player, n); });
+}
+
+std::size_t Ranks::size(const std::string& board, std::int64_t period) const {
+    return read(board, period, [](const RankIndex& i) { return i.size(); });
+}
+
 void Ranks::drop_before(const std::string& board, std::int64_t period) {
     std::unique_lock lock(mutex_);
     for (auto it = boards_.begin(); it != boards_.end();)

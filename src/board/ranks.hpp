@@ -51,11 +51,39 @@ private:
     std::unordered_map<std::string, RankKey> by_player_;
 };
 
-// Every board's index, safe to read from many threads while one writes.
-class Ranks {
+// The ranks of every board and period: in this server's memory, or shared by several servers.
+class RankStore {
+public:
+    virtual ~RankStore() = default;
+    // Keeps the better of the player's scores; true when this one is kept.
+    virtual bool put(const std::string& board, std::int64_t period, const std::string& player,
+                     std::int64_t score, std::int64_t achieved) = 0;
+    virtual std::optional<Ranked> find(const std::string& board, std::int64_t period,
+                                       const std::string& player) const = 0;
+    virtual std::vector<Ranked> page(const std::string& board, std::int64_t period,
+                                     const std::optional<RankKey>& after,
+                                     std::size_t limit) const = 0;
+    virtual std::vector<Ranked> around(const std::string& board, std::int64_t period,
+                                       const std::string& player, std::size_t n) const = 0;
+    virtual std::size_t size(const std::string& board, std::int64_t period) const = 0;
+};
+
+// Every board's index in memory, safe to read from many threads while one writes.
+class Ranks : public RankStore {
 public:
     bool put(const std::string& board, std::int64_t period, const std::string& player,
-             std::int64_t score, std::int64_t achieved);
+             std::int64_t score, std::int64_t achieved) override;
+    std::optional<Ranked> find(const std::string& board, std::int64_t period,
+                               const std::string& player) const override;
+    std::vector<Ranked> page(const std::string& board, std::int64_t period,
+                             const std::optional<RankKey>& after, std::size_t limit) const override;
+    std::vector<Ranked> around(const std::string& board, std::int64_t period,
+                               const std::string& player, std::size_t n) const override;
+    std::size_t size(const std::string& board, std::int64_t period) const override;
+    // Forgets the periods of a board that ended before `period`.
+    void drop_before(const std::string& board, std::int64_t period);
+
+private:
     template <class F>
     auto read(const std::string& board, std::int64_t period, F&& f) const {
         std::shared_lock lock(mutex_);
@@ -63,10 +91,7 @@ public:
         auto it = boards_.find({board, period});
         return f(it == boards_.end() ? empty : it->second);
     }
-    // Forgets the periods of a board that ended before `period`.
-    void drop_before(const std::string& board, std::int64_t period);
 
-private:
     mutable std::shared_mutex mutex_;
     std::map<std::pair<std::string, std::int64_t>, RankIndex> boards_;
 };

@@ -142,8 +142,12 @@ std::string utc_date(std::int64_t unix_seconds) {
 }
 
 BoardService::BoardService(BoardStore& store, const Tokens& tokens, Verifier& verifier,
-                           ServiceConfig config)
-    : store_(store), tokens_(tokens), verifier_(verifier), config_(std::move(config)) {}
+                           ServiceConfig config, RankStore* ranks)
+    : store_(store),
+      tokens_(tokens),
+      verifier_(verifier),
+      config_(std::move(config)),
+      ranks_(ranks ? *ranks : own_ranks_) {}
 
 std::size_t BoardService::load_ranks(std::int64_t now) {
     std::size_t n = 0;
@@ -368,10 +372,10 @@ json BoardService::submit_run(const std::string& player, const json& body, std::
     if (claim) {
         out["score"] = *claim;
         for (const char* b : {"alltime", "weekly"})
-            out["ranks"][b] = ranks_.read(b, period_of(b, now), [&](const RankIndex& idx) {
-                auto me = idx.find(player);
-                return me ? json(me->rank) : json(nullptr);
-            });
+            if (auto me = ranks_.find(b, period_of(b, now), player))
+                out["ranks"][b] = me->rank;
+            else
+                out["ranks"][b] = nullptr;
     }
     return out;
 }
@@ -382,16 +386,13 @@ json BoardService::top(const std::string& board, std::size_t limit, const std::s
     if (limit < 1 || limit > 100) bad("limit runs from 1 to 100");
     const std::int64_t period = period_of(board, now);
     auto after = parse_cursor(cursor);
-    return ranks_.read(board, period, [&](const RankIndex& idx) {
-        auto rows = idx.page(after, limit);
-        json out = {{"board", board}, {"period_end", period}, {"players", idx.size()}};
-        out["entries"] = json::array();
-        for (const auto& r : rows)
-            out["entries"].push_back(entry_json(r));
-        out["next_cursor"] =
-            rows.size() == limit ? json(cursor_of(rows.back().key)) : json(nullptr);
-        return out;
-    });
+    auto rows = ranks_.page(board, period, after, limit);
+    json out = {{"board", board}, {"period_end", period}, {"players", ranks_.size(board, period)}};
+    out["entries"] = json::array();
+    for (const auto& r : rows)
+        out["entries"].push_back(entry_json(r));
+    out["next_cursor"] = rows.size() == limit ? json(cursor_of(rows.back().key)) : json(nullptr);
+    return out;
 }
 
 json BoardService::around(const std::string& board, const std::string& player, std::size_t n,
@@ -400,15 +401,13 @@ json BoardService::around(const std::string& board, const std::string& player, s
     if (!is_hex_id(player)) bad("a player id is 32 hex digits");
     if (n > 25) bad("n runs from 0 to 25");
     const std::int64_t period = period_of(board, now);
-    return ranks_.read(board, period, [&](const RankIndex& idx) {
-        json out = {{"board", board}, {"period_end", period}, {"players", idx.size()}};
-        auto me = idx.find(player);
-        out["rank"] = me ? json(me->rank) : json(nullptr);
-        out["entries"] = json::array();
-        for (const auto& r : idx.around(player, n))
-            out["entries"].push_back(entry_json(r));
-        return out;
-    });
+    json out = {{"board", board}, {"period_end", period}, {"players", ranks_.size(board, period)}};
+    auto me = ranks_.find(board, period, player);
+    out["rank"] = me ? json(me->rank) : json(nullptr);
+    out["entries"] = json::array();
+    for (const auto& r : ranks_.around(board, period, player, n))
+        out["entries"].push_back(entry_json(r));
+    return out;
 }
 
 json BoardService::health() const {

@@ -38,7 +38,9 @@ std::int64_t week_end_of_now();
 
 class BoardService {
 public:
-    BoardService(BoardStore& store, const Tokens& tokens, Verifier& verifier, ServiceConfig config);
+    // ranks: null keeps them in this server's memory.
+    BoardService(BoardStore& store, const Tokens& tokens, Verifier& verifier, ServiceConfig config,
+                 RankStore* ranks = nullptr);
 
     // Fills the rank index from the store; returns how many scores it read.
     std::size_t load_ranks(std::int64_t now);
@@ -59,8 +61,6 @@ public:
                           std::int64_t now) const;
     nlohmann::json health() const;
 
-    Ranks& ranks() { return ranks_; }
-
 private:
     std::int64_t period_of(const std::string& board, std::int64_t now) const;
     std::mutex& lock_for(const std::string& player);
@@ -71,7 +71,8 @@ private:
     const Tokens& tokens_;
     Verifier& verifier_;
     ServiceConfig config_;
-    Ranks ranks_;
+    Ranks own_ranks_;
+    RankStore& ranks_;
     std::array<std::mutex, 64> player_locks_;
 };
 
