@@ -28,22 +28,22 @@ void send_error(httplib::Response& res, int status, const std::string& code,
     send(res, status, {{"error", code}, {"message", message}});
 }
 
-const char* code_for(int status) {
+// Refusals the HTTP library makes before a handler runs.
+std::pair<const char*, const char*> refusal_for(int status) {
     switch (status) {
         case 400:
-            return "bad_request";
+            return {"bad_request", "the request is malformed"};
         case 404:
-            return "not_found";
+            return {"not_found", "no such request"};
         case 405:
-            return "method_not_allowed";
+            return {"method_not_allowed", "that method is not allowed here"};
         case 413:
-            return "body_too_large";
+            return {"body_too_large", "the body is larger than the board takes"};
         case 414:
-            return "uri_too_long";
-        case 429:
-            return "rate_limited";
+            return {"uri_too_long", "the address is too long"};
         default:
-            return status >= 500 ? "internal" : "error";
+            return status >= 500 ? std::pair{"internal", "the board failed to answer"}
+                                 : std::pair{"error", "the request was refused"};
     }
 }
 
@@ -109,7 +109,9 @@ void HttpApi::routes() {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) send_error(res, res.status, code_for(res.status), "no such request");
+        if (!res.body.empty()) return;
+        auto [code, message] = refusal_for(res.status);
+        send_error(res, res.status, code, message);
     });
     s.set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
