@@ -64,9 +64,10 @@ BoardLink::BoardLink(Game& game, const std::string& url) : game_(game) {
     client_->session_ticket();
 }
 
+// The console may be gone already (a window session drops it before the game); it runs no
+// more lines by then.
 BoardLink::~BoardLink() {
     game_.after_frame = nullptr;
-    if (console_) console_->before_line = console_->after_line = nullptr;
 }
 
 double BoardLink::now() const {

@@ -59,6 +59,8 @@ WindowSession::WindowSession(Options options) : options_(prepared(std::move(opti
     console_ = std::make_unique<Console>(*game_, std::cout);
     console_->add_command(
         {"screenshot", "screenshot FILE", 1, 1, [this](const Line& l) { screenshot(l.words[1]); }});
+    // The window's input reaches the game as console lines: the online board records them there.
+    if (game_->board()) game_->board()->attach(*console_);
     script_ = std::make_unique<InputScript>(*console_, game_->engine(),
                                             options_.record ? &record_ : nullptr);
     router_ = std::make_unique<PointerRouter>(*script_, game_->engine());
