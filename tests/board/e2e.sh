@@ -15,7 +15,7 @@ stop_server() {
     if [ -n "$server_pid" ]; then kill -9 "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
     server_pid=""
 }
-trap 'stop_server; rm -rf "$work"' EXIT
+trap 'stop_server; [ -n "${second_pid:-}" ] && kill "$second_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 start_server() {
     : > "$work/port"
@@ -49,6 +49,14 @@ play_until_ranked() {
 }
 
 start_server
+second_pid=""
+if [ -n "${BOARD_SHARED:-}" ]; then
+    # shellcheck disable=SC2086
+    "$server" --db "$work/board.db" --port 0 ${BOARD_SERVER_ARGS:-} > "$work/port2" \
+        2>> "$work/server.log" &
+    second_pid=$!
+    for _ in $(seq 200); do grep -q listening "$work/port2" && break; sleep 0.05; done
+fi
 play_until_ranked alice
 play_until_ranked bob
 printf 'board top 10\nboard me\nboard status\n' > "$work/look.txt"
@@ -58,6 +66,19 @@ echo "$seen"
 grep -q "board me=alltime #[12] of 2, weekly #[12] of 2" <<< "$seen" || { echo "alice does not see two players"; exit 1; }
 grep -q "board status=player .*, online, .*, 0 waiting" <<< "$seen" || { echo "alice's runs still wait"; exit 1; }
 grep -q "not accepted" "$work/alice.log" "$work/bob.log" && { echo "an honest run was refused"; exit 1; }
+
+# Several servers on one store (BOARD_SHARED, with PostgreSQL and Redis): the second server,
+# up since before anyone played, answers with the ranks the first one made.
+if [ -n "${BOARD_SHARED:-}" ]; then
+    first=$url
+    url=http://$(sed -n 's/^listening on //p' "$work/port2")
+    shared=$(look bob)
+    kill "$second_pid"
+    wait "$second_pid" 2>/dev/null || true
+    url=$first
+    grep -q "board me=alltime #[12] of 2, weekly #[12] of 2" <<< "$shared" ||
+        { echo "the second server does not see the first one's ranks: $shared"; exit 1; }
+fi
 
 # kill -9 while clients submit; what a client saw accepted survives the restart.
 for who in carol dave erin; do

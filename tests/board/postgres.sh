@@ -39,6 +39,6 @@ export BOARD_REDIS="unix:$base/redis.sock"
 if [ $# -gt 1 ]; then
     bash -c "$2"
 else
-    BOARD_SERVER_ARGS="--postgres $BOARD_POSTGRES --redis $BOARD_REDIS" \
+    BOARD_SHARED=1 BOARD_SERVER_ARGS="--postgres $BOARD_POSTGRES --redis $BOARD_REDIS" \
         "$(dirname "$0")/e2e.sh" "$build"
 fi
