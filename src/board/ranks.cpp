@@ -68,7 +68,7 @@ std::size_t Ranks::size(const std::string& board, std::int64_t period) const {
     return read(board, period, [](const RankIndex& i) { return i.size(); });
 }
 
-void Ranks::drop_before(const std::string& board, std::int64_t period) {
+void Ranks::forget_before(const std::string& board, std::int64_t period) {
     std::unique_lock lock(mutex_);
     for (auto it = boards_.begin(); it != boards_.end();)
         it = it->first.first == board && it->first.second < period ? boards_.erase(it)

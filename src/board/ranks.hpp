@@ -66,6 +66,8 @@ public:
     virtual std::vector<Ranked> around(const std::string& board, std::int64_t period,
                                        const std::string& player, std::size_t n) const = 0;
     virtual std::size_t size(const std::string& board, std::int64_t period) const = 0;
+    // A board's periods that ended before `period` are no longer asked for.
+    virtual void forget_before(const std::string& board, std::int64_t period) = 0;
 };
 
 // Every board's index in memory, safe to read from many threads while one writes.
@@ -80,8 +82,7 @@ public:
     std::vector<Ranked> around(const std::string& board, std::int64_t period,
                                const std::string& player, std::size_t n) const override;
     std::size_t size(const std::string& board, std::int64_t period) const override;
-    // Forgets the periods of a board that ended before `period`.
-    void drop_before(const std::string& board, std::int64_t period);
+    void forget_before(const std::string& board, std::int64_t period) override;
 
 private:
     template <class F>

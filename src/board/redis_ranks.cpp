@@ -76,6 +76,13 @@ bool RedisRanks::put(const std::string& board, std::int64_t period, const std::s
     Reply r = command(
         c_, [this] { connect(); }, "ZADD %b GT CH %b %b", key.data(), key.size(), s.data(),
         s.size(), player.data(), player.size());
+    if (period > 0) {
+        // A week's set goes a week after the week ends.
+        const std::string at = std::to_string(period + 7 * 86400);
+        command(
+            c_, [this] { connect(); }, "EXPIREAT %b %b", key.data(), key.size(), at.data(),
+            at.size());
+    }
     return r->type == REDIS_REPLY_INTEGER && r->integer > 0;
 }
 

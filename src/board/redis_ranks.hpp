@@ -28,6 +28,8 @@ public:
     std::vector<Ranked> around(const std::string& board, std::int64_t period,
                                const std::string& player, std::size_t n) const override;
     std::size_t size(const std::string& board, std::int64_t period) const override;
+    // Past weeks' sets expire by themselves (see put).
+    void forget_before(const std::string&, std::int64_t) override {}
 
 private:
     std::vector<Ranked> range(const std::string& key, long long from, long long to) const;

@@ -366,6 +366,7 @@ json BoardService::submit_run(const std::string& player, const json& body, std::
         progress = Player{player, "", 0, r.end, date};
     }
     auto raised = store_.record_run(t, scores, progress ? &*progress : nullptr);
+    if (claim) ranks_.forget_before("weekly", period_of("weekly", now));
     for (const ScoreRow& s : raised)
         ranks_.put(s.board, s.period, s.player, s.score, s.achieved);
     json out = {{"status", "accepted"}, {"final", final}, {"cpu_seconds", r.cpu_seconds}};
