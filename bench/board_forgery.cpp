@@ -235,13 +235,14 @@ int main(int argc, char** argv) {
                               "ticket=10000000", "--rate", "run=10000000", "--rate",
                               "address=100000000"});
     // The play version the board replays: the one the game beside it was built with.
+    // The play version the board replays: the one of the game beside it.
     std::string build;
     {
         Api api(server.address());
         Answer h = api.get("/v1/health");
-        if (h.status != 200) return 1;
+        if (h.status != 200 || h.body["builds"].empty()) return 1;
+        build = h.body["builds"][0];
     }
-    build = BF_PLAY_VERSION;
     Forgery f(server, build);
     std::vector<std::function<void(Api&, std::mt19937&)>> jobs;
     const std::string date = f.date();

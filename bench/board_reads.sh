@@ -10,7 +10,11 @@ build=$1
 players=${2:-100000}
 work=$(mktemp -d)
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+stop() {
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap stop EXIT
 "$build/bench/board_bench" fill "$work/board.db" "$players"
 taskset -c 3 "$build/bouncefire-board" --db "$work/board.db" --port 0 --workers 1 --rate address=100000000 \
     > "$work/port" 2> "$work/server.log" &

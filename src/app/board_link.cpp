@@ -20,9 +20,9 @@ namespace {
 
 // Lines that only ask: they change nothing a replay would need.
 bool is_query(std::string_view cmd) {
-    static constexpr std::string_view queries[] = {"get",   "position",  "store",  "count",
-                                                   "scene", "timescale", "clock",  "active",
-                                                   "names", "shown",     "format", "board"};
+    static constexpr std::string_view queries[] = {
+        "get",    "position", "store", "count",  "scene", "timescale", "clock",
+        "active", "names",    "shown", "format", "board", "version"};
     return std::find(std::begin(queries), std::end(queries), cmd) != std::end(queries);
 }
 
@@ -57,7 +57,8 @@ BoardLink::BoardLink(Game& game, const std::string& url) : game_(game) {
 #endif
     auto* sqlite = dynamic_cast<engine::SqliteStore*>(&game.store());
     client_ = std::make_unique<services::BoardClient>(
-        *transport_, sqlite ? sqlite->database() : nullptr, game.log(), play_version());
+        *transport_, sqlite ? sqlite->database() : nullptr, game.log(),
+        play_version(game.library().data_dir()));
     game_.after_frame = [this] { after_frame(); };
     // Signs in (or up) at once, so a ticket is likely at hand when the menu opens.
     client_->update(now());
@@ -143,7 +144,7 @@ void BoardLink::start_session() {
         game_.log().write("board: today is outside the ticket's dates; this session is not ranked");
         return;
     }
-    if (ticket->progress && *ticket->progress != game_.store().entries()) {
+    if (ticket->progress && *ticket->progress != game_.store().values()) {
         game_.log().write(
             "board: this device's progress differs from the board's; this session is not ranked");
         return;

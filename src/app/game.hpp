@@ -17,7 +17,7 @@
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "engine/store.hpp"
-#include "services/desktop.hpp"
+#include "services/recording_desktop.hpp"
 #include "services/services.hpp"
 
 namespace app {
@@ -32,6 +32,8 @@ std::filesystem::path icon_file(const Options& options);
 enum class Key { back, mute, fullscreen };
 // "escape", "m", "f11" (the keys the window answers), or nothing.
 std::optional<Key> key_named(std::string_view name);
+// The key's name as key_named reads it.
+std::string_view key_name(Key key);
 
 class Game {
 public:
@@ -65,9 +67,15 @@ public:
     bool sound_on() const;
     std::function<void()> toggle_fullscreen;
 
+    // Throws std::runtime_error naming the log file when a line could not be written to it
+    // (a full disk): the run ends with an error instead of a log that quietly lost lines.
+    void check_log();
+
 private:
     engine::Log log_;
     std::ofstream log_file_;
+    std::string log_path_;
+    std::string log_fault_;  // why the first line was lost, empty while none was
     std::unique_ptr<engine::Store> store_;
     engine::Registry registry_;
     std::unique_ptr<engine::SceneLibrary> library_;

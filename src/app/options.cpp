@@ -41,7 +41,9 @@ const char* usage() {
            "                  [--log FILE] [--data DIR] [--fps N] [--screenshot FILE.png]\n"
            "                  [--size WxH] [--record FILE] [--monkey EVENTS] [--verbose]\n"
            "                  [--board URL|off]   the online leaderboard (off: the local one)\n"
-           "       bouncefire --check [--data DIR]   check every scene and template file\n";
+           "       bouncefire --check [--data DIR]   check every scene and template file\n"
+           "A script's lines are at most 4096 bytes long, and one frames or seconds command\n"
+           "runs at most 10000000 frames (46 hours of play; minutes of waiting headless).\n";
 }
 
 Options parse_options(const std::vector<std::string>& args) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/game.hpp"
 #include "app/play_version.hpp"
 #include "board/http_api.hpp"
 #include "board/postgres_board_store.hpp"
@@ -137,12 +138,17 @@ Arguments parse(int argc, char** argv) {
         }
     }
     if (!builds_given) {
-        // The game built beside this program, at the play version it was built with.
+        // The game built beside this program (its headless program when there is one), at the
+        // play version of the data it reads.
         std::error_code ec;
-        fs::path self = fs::read_symlink("/proc/self/exe", ec);
-        fs::path game = self.parent_path() / "bouncefire";
-        if (!ec && fs::exists(game, ec))
-            a.service.builds[app::play_version()] = {game.string(), ""};
+        const fs::path here = fs::read_symlink("/proc/self/exe", ec).parent_path();
+        for (const char* name : {"bouncefire_headless", "bouncefire"}) {
+            const fs::path game = here / name;
+            if (ec || !fs::exists(game, ec)) continue;
+            a.service.builds[app::play_version(app::data_dir(app::Options{}))] = {game.string(),
+                                                                                  ""};
+            break;
+        }
     }
     if (a.key_file.empty()) a.key_file = a.db + ".key";
     return a;

@@ -15,7 +15,7 @@ void write_store_file(const std::string& path, const Progress& progress) {
 
 Progress read_store_file(const std::string& path) {
     engine::Log quiet;
-    return engine::SqliteStore::open(path, quiet)->entries();
+    return engine::SqliteStore::open(path, quiet)->values();
 }
 
 }  // namespace board

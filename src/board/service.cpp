@@ -412,7 +412,13 @@ json BoardService::around(const std::string& board, const std::string& player, s
 }
 
 json BoardService::health() const {
-    return {{"status", "ok"}, {"store", store_.kind()}, {"waiting_replays", verifier_.waiting()}};
+    json builds = json::array();
+    for (const auto& [version, build] : config_.builds)
+        builds.push_back(version);
+    return {{"status", "ok"},
+            {"store", store_.kind()},
+            {"waiting_replays", verifier_.waiting()},
+            {"builds", builds}};
 }
 
 }  // namespace board

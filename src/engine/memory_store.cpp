@@ -17,8 +17,4 @@ void MemoryStore::put(std::string_view key, StoreValue value) {
     }
 }
 
-std::vector<std::pair<std::string, StoreValue>> MemoryStore::entries() const {
-    return {values_.begin(), values_.end()};
-}
-
 }  // namespace engine

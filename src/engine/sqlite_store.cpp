@@ -1,8 +1,8 @@
 #include "engine/sqlite_store.hpp"
 
 #include <sqlite3.h>
-
 #include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -187,6 +187,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Lo
     make_folder(path);
     sqlite3* db = connect(path);
     Found found = Found::ours;
+    std::optional<std::string> aside;
     try {
         found = inspect(db, path);
     } catch (...) {
@@ -195,14 +196,15 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Lo
     }
     if (found != Found::ours && found != Found::empty) {
         sqlite3_close(db);
-        std::string aside = move_aside(path);
-        log.write("store " + path + " " + describe(found) + "; moved it to " + aside +
+        aside = move_aside(path);
+        log.write("store " + path + " " + describe(found) + "; moved it to " + *aside +
                   " and started a fresh store");
         db = connect(path);
         found = Found::empty;
     }
     // From here the store owns the connection and closes it, also when setting up fails.
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, log, db));
+    store->set_aside_ = std::move(aside);
     // WAL with synchronous=NORMAL: a committed flush survives the process being killed at any
     // point, and a power cut can only roll back to an earlier whole flush, never corrupt. FULL
     // would add a disk sync to every frame that wrote.
@@ -299,6 +301,16 @@ std::optional<StoreValue> SqliteStore::find(std::string_view key) const {
     return it->second.value;
 }
 
+std::vector<std::pair<std::string, StoreValue>> SqliteStore::values() const {
+    std::vector<std::pair<std::string, StoreValue>> all;
+    all.reserve(cache_.size());
+    for (const auto& [key, entry] : cache_)
+        all.emplace_back(key, entry.value);
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return all;
+}
+
 void SqliteStore::put(std::string_view key, StoreValue value) {
     auto it = cache_.find(key);
     if (it == cache_.end()) {
@@ -351,16 +363,6 @@ bool SqliteStore::write_dirty() {
         if (run(upsert_) != SQLITE_DONE) return false;
     }
     return run(commit_) == SQLITE_DONE;
-}
-
-std::vector<std::pair<std::string, StoreValue>> SqliteStore::entries() const {
-    std::vector<std::pair<std::string, StoreValue>> all;
-    all.reserve(cache_.size());
-    for (const auto& [key, entry] : cache_)
-        all.emplace_back(key, entry.value);
-    std::sort(all.begin(), all.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    return all;
 }
 
 }  // namespace engine

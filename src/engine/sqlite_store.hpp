@@ -4,10 +4,10 @@
 // one transaction, so a crash keeps each flush whole or not at all.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "engine/log.hpp"
@@ -40,18 +40,19 @@ public:
 
     std::optional<StoreValue> find(std::string_view key) const override;
     void put(std::string_view key, StoreValue value) override;
+    std::vector<std::pair<std::string, StoreValue>> values() const override;
 
     // Writes the keys changed since the last successful flush in one transaction. Costs one
     // test when nothing changed. A failed write logs one line (once until writing works
     // again), keeps the changes and tries again at the next flush; it never throws.
     void flush() override;
 
-    std::vector<std::pair<std::string, StoreValue>> entries() const override;
-
     // The open connection, for modules that keep their own tables in the same file. They must
     // leave the table "progress" and the user_version alone.
     sqlite3* database() const { return db_; }
     const std::string& path() const { return path_; }
+    // Where open() moved a file it could not read, or nothing when it read the file it found.
+    const std::optional<std::string>& set_aside() const { return set_aside_; }
 
 private:
     struct Entry {
@@ -72,6 +73,7 @@ private:
     bool write_dirty();
 
     std::string path_;
+    std::optional<std::string> set_aside_;
     const Log& log_;
     sqlite3* db_;
     sqlite3_stmt* begin_ = nullptr;

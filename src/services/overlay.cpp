@@ -160,8 +160,8 @@ void Overlay::open_leaderboard(std::string title, std::vector<LeaderboardRow> ro
                                     kPanelClose, std::move(best),  std::move(note)};
 }
 
-void Overlay::show_toast(std::string text) {
-    toast_ = Toast{kToast, std::move(text), kToastLength};
+void Overlay::show_toast(std::string text, float seconds) {
+    toast_ = Toast{kToast, std::move(text), seconds};
 }
 
 }  // namespace services

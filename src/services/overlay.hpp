@@ -109,7 +109,7 @@ public:
     // A board of many players: the lines under the rows say where this one stands.
     void open_leaderboard(std::string title, std::vector<LeaderboardRow> rows, std::string best,
                           std::string note);
-    void show_toast(std::string text);
+    void show_toast(std::string text, float seconds = kToastLength);
 
 private:
     bool close_top(const std::function<bool(const Rect&)>& hits);

@@ -15,7 +15,11 @@ stop_server() {
     if [ -n "$server_pid" ]; then kill -9 "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
     server_pid=""
 }
-trap 'stop_server; [ -n "${second_pid:-}" ] && kill "$second_pid" 2>/dev/null; rm -rf "$work"' EXIT
+stop_second() {
+    if [ -n "${second_pid:-}" ]; then kill "$second_pid" 2>/dev/null || true; wait "$second_pid" 2>/dev/null || true; fi
+    second_pid=""
+}
+trap 'stop_server; stop_second; rm -rf "$work"' EXIT
 
 start_server() {
     : > "$work/port"
@@ -73,8 +77,7 @@ if [ -n "${BOARD_SHARED:-}" ]; then
     first=$url
     url=http://$(sed -n 's/^listening on //p' "$work/port2")
     shared=$(look bob)
-    kill "$second_pid"
-    wait "$second_pid" 2>/dev/null || true
+    stop_second
     url=$first
     grep -q "board me=alltime #[12] of 2, weekly #[12] of 2" <<< "$shared" ||
         { echo "the second server does not see the first one's ranks: $shared"; exit 1; }

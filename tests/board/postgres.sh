@@ -20,7 +20,7 @@ fi
 port=$((40000 + RANDOM % 20000))
 redis_pid=""
 stop() {
-    [ -n "$redis_pid" ] && kill "$redis_pid" 2>/dev/null && wait "$redis_pid" 2>/dev/null
+    if [ -n "$redis_pid" ]; then kill "$redis_pid" 2>/dev/null || true; wait "$redis_pid" 2>/dev/null || true; fi
     "${as_owner[@]}" "$bin/pg_ctl" -D "$base/data" -m immediate stop > /dev/null 2>&1 || true
     rm -rf "$base"
 }
