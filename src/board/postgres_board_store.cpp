@@ -224,7 +224,8 @@ std::optional<std::string> PostgresBoardStore::open_ticket(const std::string& pl
 
 void PostgresBoardStore::reject_ticket(const std::string& id) {
     Lease l(*this);
-    run(l.get(), "UPDATE tickets SET status = 'rejected' WHERE id = $1", Params().text(id));
+    run(l.get(), "UPDATE tickets SET status = 'rejected' WHERE id = $1 OR follows = $1",
+        Params().text(id));
 }
 
 std::vector<ScoreRow> PostgresBoardStore::record_run(const Ticket& t,

@@ -189,7 +189,7 @@ std::optional<std::string> SqliteBoardStore::open_ticket(const std::string& play
 
 void SqliteBoardStore::reject_ticket(const std::string& id) {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "UPDATE tickets SET status = 'rejected' WHERE id = ?");
+    Statement s(db_, "UPDATE tickets SET status = 'rejected' WHERE id = ?1 OR follows = ?1");
     s.text(1, id).run();
 }
 

@@ -57,7 +57,8 @@ public:
     virtual std::optional<std::string> ticket_following(const std::string& id) = 0;
     // A ticket of the player's that is neither closed nor rejected and has not expired.
     virtual std::optional<std::string> open_ticket(const std::string& player, std::int64_t now) = 0;
-    // Marks a ticket refused: a refused run ends its session.
+    // Marks a ticket refused (a refused run ends its session), and the one issued to follow
+    // it, which can no longer start where it was meant to.
     virtual void reject_ticket(const std::string& id) = 0;
 
     // In one durable transaction: the ticket's new state, each score kept where it beats the

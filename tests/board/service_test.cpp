@@ -168,6 +168,21 @@ TEST_F(BoardServiceTest, SessionsChainAndRanksComeBackAtRestart) {
     EXPECT_EQ(service_->submit_run(p, final, now() * 1000)["final"], true);
     EXPECT_EQ(refusal(p, early), "accepted");
 
+    // A refused session takes the one following it along, so a fresh one may start.
+    json third = ticket(p, {{"build", "v1"}, {"follows", next["ticket"]}});
+    json fourth = ticket(p, {{"build", "v1"}, {"follows", third["ticket"]}});
+    json forged = {{"ticket", third["ticket"]},
+                   {"date", utc_date(now())},
+                   {"score", 5},
+                   {"log", "set int score 5\n"}};
+    EXPECT_EQ(refusal(p, forged), "not_input");
+    EXPECT_EQ(refusal(p, {{"ticket", fourth["ticket"]},
+                          {"date", utc_date(now())},
+                          {"final", true},
+                          {"log", ""}}),
+              "ticket_used");
+    EXPECT_NO_THROW(ticket(p));
+
     const auto before = service_->top("alltime", 10, "", now());
     open();  // a restart on the same file
     EXPECT_EQ(service_->top("alltime", 10, "", now()), before);
