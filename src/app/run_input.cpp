@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/physics.hpp"
+#include "engine/portable.hpp"
 
 namespace app {
 
@@ -18,7 +19,7 @@ bool coordinate(std::string_view w) {
               c == 'e' || c == 'E'))
             return false;
     float v = 0;
-    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    auto [end, ec] = engine::portable::from_chars(w.data(), w.data() + w.size(), v);
     return ec == std::errc() && end == w.data() + w.size() && std::isfinite(v) &&
            std::fabs(v) <= engine::kMaxCoordinate;
 }

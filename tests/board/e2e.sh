@@ -93,12 +93,15 @@ port=$(sed -n 's/^listening on .*://p' "$work/port")
 stop_server
 wait
 start_server "$port"
+kept=0
 for who in carol dave erin; do
     if grep -q "board: accepted" "$work/$who.log"; then
         out=$(look "$who")
         grep -q "board me=alltime #" <<< "$out" || { echo "$who's accepted score was lost"; exit 1; }
+        kept=$((kept + 1))
     fi
 done
+echo "kill -9 while 3 clients played: $kept had a score accepted, all still ranked"
 before=$(look alice | grep "board top")
 stop_server
 start_server "$port"
