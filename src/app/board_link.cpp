@@ -132,7 +132,10 @@ void BoardLink::start_session() {
     if (frames_before_ > 0) return unranked("frames ran before the first scene");
     auto ticket = client_->session_ticket();
     if (!ticket) {
-        pump(2.5, [this, &ticket] { return (ticket = client_->session_ticket()).has_value(); });
+        // Briefly, and not at all once the board is found unreachable: the menu is waiting.
+        pump(2.5, [this, &ticket] {
+            return (ticket = client_->session_ticket()).has_value() || client_->offline();
+        });
     }
     if (!ticket) {
         game_.log().write("board: no ticket at hand; this session is not ranked");

@@ -92,7 +92,8 @@ Game::Game(const Options& options, services::Desktop* desktop) {
 
 Game::~Game() {
     if (board_) {
-        board_->finish(2);
+        // What is left waits in the database for the next launch; quitting waits on nothing.
+        board_->finish(0.5);
         services_->games().set_online_board(nullptr);
         board_.reset();
     }

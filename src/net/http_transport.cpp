@@ -4,7 +4,13 @@
 
 namespace net {
 
-HttpTransport::HttpTransport(std::string base) : base_(std::move(base)) {
+HttpTransport::HttpTransport(std::string base)
+    : base_(std::move(base)), client_(std::make_unique<httplib::Client>(base_)) {
+    client_->set_tcp_nodelay(true);
+    client_->set_connection_timeout(3, 0);
+    // A run is answered once the board has replayed it.
+    client_->set_read_timeout(60, 0);
+    client_->set_keep_alive(true);
     thread_ = std::thread([this] { work(); });
 }
 
@@ -14,6 +20,7 @@ HttpTransport::~HttpTransport() {
         stopping_ = true;
     }
     wake_.notify_all();
+    client_->stop();
     thread_.join();
 }
 
@@ -37,12 +44,7 @@ void HttpTransport::poll() {
 }
 
 void HttpTransport::work() {
-    httplib::Client client(base_);
-    client.set_tcp_nodelay(true);
-    client.set_connection_timeout(3, 0);
-    // A run is answered once the board has replayed it.
-    client.set_read_timeout(60, 0);
-    client.set_keep_alive(true);
+    httplib::Client& client = *client_;
     for (;;) {
         Job job;
         {

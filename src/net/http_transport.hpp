@@ -5,11 +5,16 @@
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "services/board_client.hpp"
+
+namespace httplib {
+class Client;
+}
 
 namespace net {
 
@@ -17,6 +22,7 @@ class HttpTransport : public services::HttpTransport {
 public:
     // base: "http://host:port" (https when the build has TLS).
     explicit HttpTransport(std::string base);
+    // Cuts a request under way short: a game that quits does not wait on the network.
     ~HttpTransport() override;
 
     void send(const std::string& method, const std::string& path, const std::string& body,
@@ -32,6 +38,7 @@ private:
     void work();
 
     std::string base_;
+    std::unique_ptr<httplib::Client> client_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> todo_, answered_;

@@ -89,6 +89,8 @@ public:
     std::size_t waiting() const { return outbox_.size(); }
     bool idle() const { return outbox_.empty() && !busy(); }
     const std::string& player() const { return player_; }
+    // The last try went unanswered and the next waits: nothing will come soon.
+    bool offline() const { return !reached_ && now_ < retry_at_; }
     // One line: account, connection, what waits, the last answer.
     std::string status() const;
     // Runs after a view changes (the open panel shows it).
