@@ -84,6 +84,11 @@
     query(line) {
       return ready.then(() => Module.ccall("bf_query", "string", ["string"], [String(line)]));
     },
+    // What was played on this visit as a recording's text, which the desktop's headless
+    // console replays to the same frames (bouncefire --headless --script FILE).
+    recording() {
+      return ready.then(() => Module.ccall("bf_recording", "string", [], []));
+    },
     // For the bench: the frames' work since the last call (see bf_frame_stats).
     frameStats() {
       return ready.then(() => Module.ccall("bf_frame_stats", "string", [], []));
@@ -105,9 +110,21 @@
   }
   window.addEventListener("touchend", firstTap, { once: true });
 
-  // Pinch and double-tap zoom stay off even where the viewport setting is ignored.
+  // Once the page has been fullscreen, Chromium sends every later touch as one that cannot be
+  // cancelled, and then hands a touch's moves only to pages that also listen passively: with
+  // the game's own (cancelling) listeners alone, a drag arrived as a touch down and up with
+  // nothing between, and the tank stood still. A passive listener keeps the moves coming, and
+  // the style's touch-action keeps the browser from scrolling or zooming with them.
+  for (const type of ["touchstart", "touchmove"])
+    document.addEventListener(type, () => {}, { passive: true });
+  // Cancelling such a touch does nothing but print an error, so it is not tried.
+  if (typeof TouchEvent !== "undefined") {
+    const cancelTouch = TouchEvent.prototype.preventDefault;
+    TouchEvent.prototype.preventDefault = function () {
+      if (this.cancelable) cancelTouch.call(this);
+    };
+  }
   document.addEventListener("gesturestart", (e) => e.preventDefault());
-  document.addEventListener("touchmove", (e) => e.preventDefault(), { passive: false });
 
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
     navigator.serviceWorker.register("sw.js").catch((e) => console.warn("bouncefire: no offline cache", e));

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "app/play_version.hpp"
 #include "core/amount.hpp"
 #include "core/progress.hpp"
 #include "engine/codecs.hpp"
@@ -182,6 +183,7 @@ Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {
         {"timescale", "timescale", 0, 0, &Console::timescale},
         {"clock", "clock", 0, 0, &Console::clock},
         {"hash", "hash", 0, 0, &Console::hash},
+        {"version", "version", 0, 0, &Console::version},
         {"active", "active NAME", 1, 1, &Console::active},
         {"spawn", "spawn CLASS.FIELD X Y [F=V ...]", 3, any, &Console::spawn},
         {"format", "format FORM N", 2, 2, &Console::format},
@@ -233,9 +235,9 @@ bool next_line(std::istream& in, std::string& line) {
 
 }  // namespace
 
-int Console::run(std::istream& in, const std::string& name, std::ostream& err) {
+int Console::run(std::istream& in, const std::string& name, std::ostream& err, int first_line) {
     std::string line;
-    for (int number = 1;; ++number) {
+    for (int number = first_line;; ++number) {
         try {
             if (!next_line(in, line)) break;
             execute(line);
@@ -243,23 +245,29 @@ int Console::run(std::istream& in, const std::string& name, std::ostream& err) {
             err << "error: " << name << ':' << number << ": " << e.what() << std::endl;
             return 2;
         }
+        if (line_hook) line_hook(line);
     }
     return 0;
 }
 
-int Console::run_script(const std::string& path, std::ostream& err) {
-    if (path == "-") return run(std::cin, "-", err);
+std::unique_ptr<std::istream> Console::open_script(const std::string& path, std::ostream& err) {
+    if (path == "-") return std::make_unique<std::istream>(std::cin.rdbuf());
     // A folder opens as a stream that reads nothing, and the run would pass having done nothing.
-    std::ifstream in(path);
+    auto in = std::make_unique<std::ifstream>(path);
     if (std::filesystem::is_directory(path)) {
         err << "error: " << path << ": is a folder, not a script" << std::endl;
-        return 2;
+        return nullptr;
     }
-    if (!in) {
+    if (!*in) {
         err << "error: " << path << ": cannot read the script" << std::endl;
-        return 2;
+        return nullptr;
     }
-    return run(in, path, err);
+    return in;
+}
+
+int Console::run_script(const std::string& path, std::ostream& err) {
+    auto in = open_script(path, err);
+    return in ? run(*in, path, err) : 2;
 }
 
 void Console::execute(const std::string& raw) {
@@ -447,6 +455,11 @@ void Console::hash(const Line& l) {
     std::snprintf(text, sizeof text, "%016llx",
                   static_cast<unsigned long long>(engine::state_hash(game_.engine())));
     print(l.query(), text);
+}
+
+// The play version a recording made now would carry (app/play_version.hpp).
+void Console::version(const Line& l) {
+    print(l.query(), play_version(game_.library().data_dir()));
 }
 
 void Console::active(const Line& l) {

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <limits>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,9 +53,13 @@ public:
     Console(Game& game, std::ostream& out);
 
     // Runs a whole script; returns the exit status (0, or 2 after an error line on `err`).
-    int run(std::istream& in, const std::string& name, std::ostream& err);
+    // Lines are numbered from `first_line`, for a script whose first lines ran already.
+    int run(std::istream& in, const std::string& name, std::ostream& err, int first_line = 1);
     // Runs the script at `path` ("-": standard input); a file that cannot be read is status 2.
     int run_script(const std::string& path, std::ostream& err);
+    // The script at `path` ("-": standard input, read as it comes), or null after a line on
+    // `err` saying why it cannot be read.
+    static std::unique_ptr<std::istream> open_script(const std::string& path, std::ostream& err);
     // Runs one line; throws ConsoleError (or engine::DataError) for a bad one.
     void execute(const std::string& line);
     // Plays one input, as its line would: the path of the front end's input and a replay's.
@@ -64,6 +69,8 @@ public:
     void add_command(Command command);
     // Runs after every frame the console steps; a window draws there.
     std::function<void()> frame_hook;
+    // Runs after every script line that ran without error; a recording writes it there.
+    std::function<void(const std::string&)> line_hook;
 
     void print(const std::string& query, const std::string& value);
 
@@ -87,6 +94,7 @@ private:
     void timescale(const Line& l);
     void clock(const Line& l);
     void hash(const Line& l);
+    void version(const Line& l);
     void active(const Line& l);
     void spawn(const Line& l);
     void format(const Line& l);

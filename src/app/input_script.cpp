@@ -9,12 +9,8 @@ using Kind = InputRecord::Kind;
 InputScript::InputScript(Console& console, engine::Engine& engine, std::ostream* record)
     : console_(console), engine_(engine), record_(record) {}
 
-void InputScript::begin(std::uint64_t seed, engine::Date today) {
-    // A recording pins the date, so a replay on another day sees the same daily reward.
-    if (record_) {
-        *record_ << "# args: --seed " << seed << '\n';
-        send({.kind = Kind::date, .date = today});
-    }
+void InputScript::begin(const RecordingStart& start) {
+    if (record_) write_start(*record_, start);
     send({.kind = Kind::load, .count = 0});
 }
 
@@ -36,6 +32,12 @@ void InputScript::release() {
     before_frame();
     held_ = false;
     send({.kind = Kind::release});
+}
+
+void InputScript::note(const std::string& line) {
+    if (!record_ || !recorded_line(line)) return;
+    finish();
+    *record_ << line << '\n';
 }
 
 void InputScript::before_frame() {

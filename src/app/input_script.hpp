@@ -10,6 +10,7 @@
 
 #include "app/console.hpp"
 #include "app/input_record.hpp"
+#include "app/recording.hpp"
 #include "engine/math.hpp"
 
 namespace app {
@@ -19,8 +20,8 @@ public:
     // `record` may be null: the inputs only play.
     InputScript(Console& console, engine::Engine& engine, std::ostream* record);
 
-    // The header of a recording: the seed, today's date and the first scene.
-    void begin(std::uint64_t seed, engine::Date today);
+    // The head of a recording (what the run starts from), then the first scene.
+    void begin(const RecordingStart& start);
 
     // Canvas points; the record carries the main camera's world point.
     void press(engine::Vec2 canvas);
@@ -29,6 +30,8 @@ public:
     bool held() const { return held_; }
     // An input with no pointer in it (a key, the level's pause).
     void send(const InputRecord& input);
+    // A line that ran by another way (the browser page's queries): only recorded.
+    void note(const std::string& line);
 
     // Before each frame: sends the frame's last move.
     void before_frame();

@@ -1,29 +1,71 @@
 #include "app/program.hpp"
 
+#include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "app/check.hpp"
 #include "app/console.hpp"
 #include "app/game.hpp"
 #include "app/monkey.hpp"
+#include "app/recording.hpp"
 
 namespace app {
 
 namespace {
 
-int run_headless(const Options& options) {
+// A recording replays on a store of its own made from its head (app/recording.hpp); with
+// --record the lines that run are written after the head of where this run starts.
+int run_script(Options options) {
+    const std::string name = options.script.value_or("-");
+    const std::unique_ptr<std::istream> script = Console::open_script(name, std::cerr);
+    if (!script) return 2;
+    // The comment lines at the top, where a recording keeps its head, are read before the game
+    // is made; the rest runs as it comes (standard input may still be being written).
+    std::string head, line;
+    int head_lines = 0;
+    while (script->peek() == '#' && std::getline(*script, line)) {
+        head += line + '\n';
+        ++head_lines;
+    }
+    const std::optional<RecordingStart> start = read_start(head);
+    if (start && options.store)
+        throw RecordingError(
+            "a recording replays on a store of its own, made from its head: "
+            "leave out --store");
     Game game(options);
-    int status = 0;
-    if (options.monkey) {
-        MonkeyReport r = Monkey(game, options.seed).run(*options.monkey, std::cerr);
-        std::cout << r.line() << std::endl;
-        status = r.violations == 0 ? 0 : 1;
-    } else {
-        Console console(game, std::cout);
-        status = console.run_script(options.script.value_or("-"), std::cerr);
+    if (start) {
+        apply_start(*start, game);
+        options.seed = start->seed;
+    }
+    std::ofstream record;
+    Console console(game, std::cout);
+    if (options.record) {
+        record.open(*options.record, std::ios::trunc);
+        if (!record) throw std::runtime_error(*options.record + ": cannot write the recording");
+        write_start(record, recording_start(game, options.seed));
+        console.line_hook = [&record](const std::string& l) {
+            if (recorded_line(l)) record << l << '\n';
+        };
+    }
+    int status = console.run(*script, name, std::cerr, head_lines + 1);
+    if (record && !(record << std::flush)) {
+        std::cerr << "error: " << *options.record << ": cannot write the recording\n";
+        status = 2;
     }
     game.check_log();
     return status;
+}
+
+int run_headless(const Options& options) {
+    if (!options.monkey) return run_script(options);
+    Game game(options);
+    MonkeyReport r = Monkey(game, options.seed).run(*options.monkey, std::cerr);
+    std::cout << r.line() << std::endl;
+    game.check_log();
+    return r.violations == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 
 #include "app/overlay_art.hpp"
@@ -74,7 +75,7 @@ int Session::play() {
 }
 
 void Session::begin() {
-    script_->begin(options_.seed, game_->engine().calendar().today());
+    script_->begin(recording_start(*game_, options_.seed));
 }
 
 bool Session::step() {
@@ -91,6 +92,14 @@ bool Session::advance(int frames) {
         game_frame();
     show();
     return true;
+}
+
+std::string Session::recording() {
+    if (!options_.record) return "";
+    script_->finish();
+    record_.flush();
+    std::ifstream in(*options_.record);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void Session::background() {

@@ -36,6 +36,10 @@ public:
     // The game goes out of sight (a hidden tab, the app sent to the background): the store is
     // flushed and play pauses, as when the window loses focus.
     void background();
+    // A line that ran through another console on this game (the browser page's queries) goes
+    // into the recording too; recording() is the recording so far ("" without --record).
+    void note(const std::string& line) { script_->note(line); }
+    std::string recording();
 
     Game& game() { return *game_; }
     Console& console() { return *console_; }

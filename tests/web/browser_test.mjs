@@ -1,6 +1,7 @@
 // The web build in Debian's headless chromium, on a phone-sized touch screen: it loads, the
 // daily gift is collected and PLAY pressed, a finger dragged across the field moves the tank
-// and fires, the store survives a reload, and the page starts again with the server gone.
+// and fires, what was played replays natively to the same state, the store survives a reload,
+// and the page starts again with the server gone.
 // One screenshot per scene goes to BF_ARTEFACTS (default build/web-test/).
 //   node --test tests/web/browser_test.mjs
 import { test, before, after } from "node:test";
@@ -8,11 +9,14 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { spawnSync } from "node:child_process";
 import { serve, launch, phonePage, openGame, query, sleep } from "./site.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const site = process.env.BF_SITE || path.join(root, "build/web");
 const artefacts = process.env.BF_ARTEFACTS || path.join(root, "build/web-test");
+// The desktop build's headless console, which replays the browser's recording.
+const native = process.env.BF_NATIVE || path.join(root, "build/bouncefire");
 fs.mkdirSync(artefacts, { recursive: true });
 
 // Headless chromium has no GPU: its WebGL is a software rasteriser that manages a few frames a
@@ -92,6 +96,52 @@ test("a finger dragged across the field for ten seconds moves the tank and fires
   assert.ok(bullets > 0, "no bullet was ever in the air");
 });
 
+// Drags a finger across the middle fifth of the viewport's width, at 80 % of its height, for
+// about two seconds (mid is called halfway); the tank's least and greatest x seen meanwhile.
+async function sweep(page, mid = async () => {}) {
+  const { width, height } = page.viewport();
+  const at = (t) => [width / 2 + Math.sin(t * 3) * width * 0.2, Math.round(height * 0.8)];
+  const xs = [];
+  await page.touchscreen.touchStart(...at(0));
+  for (let i = 1; i <= 40; ++i) {
+    if (i === 20) await mid();
+    await page.touchscreen.touchMove(...at(i / 10));
+    xs.push(x(await query(page, "position player")));
+    await sleep(30);
+  }
+  await page.touchscreen.touchEnd();
+  await sleep(100);  // a finger lifted and put down within one frame is one press to the game
+  return [Math.min(...xs), Math.max(...xs)];
+}
+
+test("after the first tap's fullscreen a drag still steers, upright, turned and resized mid-drag", async () => {
+  // Chromium once dropped every touch's moves after the page had been fullscreen.
+  const phone = await phonePage(browser, 390, 844, 1);
+  await openGame(phone, game(server.url));
+  await query(phone, "click dailyok");
+  await until("the gift panel closing", async () => (await query(phone, "active dailygift")) === "active dailygift=false");
+  await phone.touchscreen.tap(40, 250);  // beside the title, on no button
+  await until("fullscreen", () => phone.evaluate(() => !!document.fullscreenElement));
+  await sleep(500);  // the tap's release reaches the game at its next frame
+  await query(phone, "click play");
+  await until("the level", async () => (await query(phone, "scene")) === "scene=1");
+  // A ghost outlives the drags: the balls pass through it.
+  const ghost = () => query(phone, "call player.ghotpw");
+  const steered = (what, [lo, hi]) => assert.ok(hi - lo > 1, `${what}: the tank kept to ${lo}..${hi}`);
+  await ghost();
+  steered("upright", await sweep(phone));
+  await phone.setViewport({ width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  await sleep(300);
+  await ghost();
+  steered("turned", await sweep(phone));
+  await ghost();
+  const [lo, hi] = await sweep(phone, () => phone.evaluate(() => document.exitFullscreen()).then(() =>
+    phone.setViewport({ width: 412, height: 915, deviceScaleFactor: 1, isMobile: true, hasTouch: true })));
+  steered("resized mid-drag", [lo, hi]);
+  assert.equal(await query(phone, "scene"), "scene=1");
+  await phone.close();
+});
+
 test("a second finger is ignored while the first is down", async () => {
   const cdp = await page.createCDPSession();
   const { width, height } = page.viewport();
@@ -106,6 +156,22 @@ test("a second finger is ignored while the first is down", async () => {
   const after = x(await query(page, "position player"));
   await touch("touchEnd", []);
   assert.ok(Math.abs(after - held) < 0.3, `the tank followed the second finger: ${held} -> ${after}`);
+});
+
+test("what was played in the browser replays natively to the same score and state", async () => {
+  // The queries run through the page are recorded too: the replay prints them where they ran.
+  const hash = await query(page, "hash");
+  const score = await query(page, "store score");
+  const recording = await page.evaluate(() => window.bouncefire.recording());
+  assert.match(recording, /^# bouncefire recording\n# version: [0-9a-f]{16}\n/);
+  assert.match(recording, /\npress [^\n]+\n(.*\n)*move /);
+  const file = path.join(artefacts, "browser_recording.txt");
+  fs.writeFileSync(file, recording);
+  const replay = spawnSync(native, ["--headless", "--script", file, "--log", "/dev/null"], { encoding: "utf8" });
+  assert.equal(replay.status, 0, replay.stderr);
+  const printed = replay.stdout.trim().split("\n");
+  assert.equal(printed.at(-2), hash);
+  assert.equal(printed.at(-1), score);
 });
 
 test("the game's diagnostic lines stay out of the browser console's default levels", async () => {

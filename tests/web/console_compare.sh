@@ -135,5 +135,31 @@ else
         --script "$work/hashed.txt"
 fi
 
+# A recording made natively, on a store with progress bought, replays under node to the same
+# output: its queries, the score and the state hash at the end.
+printf 'set int power1 170\nset int power0 60\nset string coi 5000\n' |
+    "$native" --headless --store "$work/progress.db" --script - >/dev/null 2>&1
+{
+    printf 'load 1\nframes 2\npress 0 -3\n'
+    sweep 1800 "1:call player.ghotpw"
+    printf 'release\nframes 30\nhash\nstore score\nstore coi\n'
+} >"$work/play.txt"
+if "$native" --headless --seed 21 --store "$work/progress.db" --record "$work/recording.txt" \
+    --script "$work/play.txt" >"$work/played.out" 2>/dev/null; then
+    : >"$work/stdin"
+    compare "a native recording replayed" --headless --script "$work/recording.txt"
+    if cmp -s "$work/played.out" "$work/node.out"; then
+        echo "ok   the replay under node prints what the recorded run printed"
+        passed=$((passed + 1))
+    else
+        echo "FAIL the replay under node differs from the recorded run"
+        diff "$work/played.out" "$work/node.out" | head -10
+        failed=$((failed + 1))
+    fi
+else
+    echo "FAIL the native console could not record"
+    failed=$((failed + 1))
+fi
+
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]

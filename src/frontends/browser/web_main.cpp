@@ -30,6 +30,8 @@ constexpr const char* kSavedStore = "/save/progress.db";
 // Without IndexedDB the store still works, on the browser's memory for this visit only.
 constexpr const char* kMemoryStore = "/memory/progress.db";
 constexpr const char* kNotKept = "Progress will not be kept in this browser";
+// What the player does is recorded in the browser's memory, for window.bouncefire.recording().
+constexpr const char* kRecording = "/recording.txt";
 
 struct Page {
     std::unique_ptr<platform::SdlFrontEnd> front_end;
@@ -99,6 +101,7 @@ EMSCRIPTEN_KEEPALIVE const char* bf_query(const char* line) {
     page->answers.str("");
     try {
         page->console->execute(line);
+        page->session->note(line);
         answer = page->answers.str();
     } catch (const std::exception& e) {
         answer = page->answers.str() + "error: " + e.what() + "\n";
@@ -106,6 +109,14 @@ EMSCRIPTEN_KEEPALIVE const char* bf_query(const char* line) {
     if (!answer.empty() && answer.back() == '\n') answer.pop_back();
     persist_if_written();
     return answer.c_str();
+}
+
+// The recording of this visit so far: a console script headed by what the visit started from,
+// which replays to the same frames natively.
+EMSCRIPTEN_KEEPALIVE const char* bf_recording() {
+    static std::string text;
+    text = page->session->recording();
+    return text.c_str();
 }
 
 // The bench's readings since the last call:
@@ -139,6 +150,7 @@ int main() {
         app::Options options;
         options.data = "/data";
         options.store = saved ? kSavedStore : kMemoryStore;
+        options.record = kRecording;
         // The game's first diagnostics, before the page takes them below, stay off its console.
         const auto user_dir = platform::pref_dir("bouncefire");
         options.log = (user_dir / "bouncefire.log").string();
