@@ -50,12 +50,12 @@ macro(bf_web_targets)
     # SDL's audio code calls these, which this emscripten leaves out unless asked. A file keeps
     # the dollar signs of their names away from the build tool's quoting.
     file(WRITE ${CMAKE_BINARY_DIR}/sdl_audio_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
-    set(web_srcs ${CMAKE_SOURCE_DIR}/src/app/window/web_main.cpp)
+    set(web_srcs ${CMAKE_SOURCE_DIR}/src/frontends/browser/web_main.cpp)
     # The page's JavaScript inside the C++ names its arguments $0, $1, ...
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/sdl/desktop.cpp ${web_srcs}
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_desktop.cpp ${web_srcs}
                                 PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)
     add_executable(bouncefire_page ${web_srcs})
-    target_link_libraries(bouncefire_page PRIVATE bf_window)
+    target_link_libraries(bouncefire_page PRIVATE bf_app bf_platform)
     # scripts/web copies the three files into the site under names that carry their content.
     set_target_properties(bouncefire_page PROPERTIES OUTPUT_NAME bouncefire SUFFIX .js
                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)

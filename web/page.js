@@ -89,6 +89,11 @@
     query(line) {
       return ready.then(() => Module.ccall("bf_query", "string", ["string"], [String(line)]));
     },
+    // What was played on this visit as a recording's text, which the desktop's headless
+    // console replays to the same frames (bouncefire --headless --script FILE).
+    recording() {
+      return ready.then(() => Module.ccall("bf_recording", "string", [], []));
+    },
     // For the bench: the frames' work since the last call (see bf_frame_stats).
     frameStats() {
       return ready.then(() => Module.ccall("bf_frame_stats", "string", [], []));

@@ -1,5 +1,5 @@
 #pragma once
-// The one table of component names used in scene files.
+// Every component the game's scene files may name: the engine's and each layer's own.
 
 namespace engine {
 class Registry;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,11 +12,13 @@
 #include <sstream>
 #include <type_traits>
 
+#include "app/play_version.hpp"
 #include "core/amount.hpp"
 #include "core/progress.hpp"
 #include "engine/codecs.hpp"
 #include "engine/physics.hpp"
 #include "engine/portable.hpp"
+#include "engine/state_hash.hpp"
 
 namespace app {
 
@@ -51,8 +54,7 @@ T number(const std::string& text, const char* what) {
     return v;
 }
 
-// The most frames one command runs: about 46 hours of play.
-constexpr long kMaxFrames = 10'000'000;
+constexpr long kMaxFrames = Console::kMaxFrames;
 
 long frame_count(const std::string& text) {
     long n = number<long>(text, "a number of frames");
@@ -180,6 +182,8 @@ Console::Console(Game& game, std::ostream& out) : game_(game), out_(out) {
         {"scene", "scene", 0, 0, &Console::scene},
         {"timescale", "timescale", 0, 0, &Console::timescale},
         {"clock", "clock", 0, 0, &Console::clock},
+        {"hash", "hash", 0, 0, &Console::hash},
+        {"version", "version", 0, 0, &Console::version},
         {"active", "active NAME", 1, 1, &Console::active},
         {"spawn", "spawn CLASS.FIELD X Y [F=V ...]", 3, any, &Console::spawn},
         {"format", "format FORM N", 2, 2, &Console::format},
@@ -212,32 +216,58 @@ void Console::frames(long n) {
     }
 }
 
-int Console::run(std::istream& in, const std::string& name, std::ostream& err) {
+namespace {
+
+// The next line without its end, or nothing at the end of the input. A line longer than the
+// console takes is refused once its limit is passed, so no input is held whole in memory.
+bool next_line(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    for (int c; (c = buf->sbumpc()) != std::char_traits<char>::eof();) {
+        if (c == '\n') return true;
+        if (line.size() == Console::kMaxLine)
+            fail("a line is at most " + std::to_string(Console::kMaxLine) + " bytes long");
+        line += static_cast<char>(c);
+    }
+    in.setstate(std::ios::eofbit);
+    return !line.empty();
+}
+
+}  // namespace
+
+int Console::run(std::istream& in, const std::string& name, std::ostream& err, int first_line) {
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    for (int number = first_line;; ++number) {
         try {
+            if (!next_line(in, line)) break;
             execute(line);
         } catch (const std::exception& e) {
             err << "error: " << name << ':' << number << ": " << e.what() << std::endl;
             return 2;
         }
+        if (line_hook) line_hook(line);
     }
     return 0;
 }
 
-int Console::run_script(const std::string& path, std::ostream& err) {
-    if (path == "-") return run(std::cin, "-", err);
+std::unique_ptr<std::istream> Console::open_script(const std::string& path, std::ostream& err) {
+    if (path == "-") return std::make_unique<std::istream>(std::cin.rdbuf());
     // A folder opens as a stream that reads nothing, and the run would pass having done nothing.
-    std::ifstream in(path);
+    auto in = std::make_unique<std::ifstream>(path);
     if (std::filesystem::is_directory(path)) {
         err << "error: " << path << ": is a folder, not a script" << std::endl;
-        return 2;
+        return nullptr;
     }
-    if (!in) {
+    if (!*in) {
         err << "error: " << path << ": cannot read the script" << std::endl;
-        return 2;
+        return nullptr;
     }
-    return run(in, path, err);
+    return in;
+}
+
+int Console::run_script(const std::string& path, std::ostream& err) {
+    auto in = open_script(path, err);
+    return in ? run(*in, path, err) : 2;
 }
 
 void Console::execute(const std::string& raw) {
@@ -256,75 +286,119 @@ void Console::execute(const std::string& raw) {
     const Command& c = it->second;
     std::size_t args = l.words.size() - 1;
     if (args < c.min_args || args > c.max_args) fail("expected: " + c.usage);
-    c.handler(l);
+    if (before_line) before_line(l.text);
+    ++running_;
+    try {
+        c.handler(l);
+    } catch (...) {
+        --running_;
+        throw;
+    }
+    --running_;
+    if (after_line) after_line(l.text);
+}
+
+void Console::play(const InputRecord& input) {
+    using Kind = InputRecord::Kind;
+    engine::Engine& eng = game_.engine();
+    switch (input.kind) {
+        case Kind::load:
+            eng.load_scene(static_cast<int>(input.count));
+            return;
+        case Kind::date:
+            eng.calendar().set_today(input.date);
+            return;
+        case Kind::press:
+            game_.pointer(true, eng.scene().world_to_screen(input.world));
+            return;
+        case Kind::move: {
+            // A move with the pointer up only places it, so a later press starts from there.
+            engine::Vec2 screen = eng.scene().world_to_screen(input.world);
+            if (eng.input().raw_pressed())
+                game_.pointer(true, screen);
+            else
+                eng.input().set_raw_position(screen);
+            return;
+        }
+        case Kind::release:
+            game_.pointer(false, eng.input().raw_screen());
+            return;
+        case Kind::click: {
+            engine::Vec2 at = eng.scene().rect_of(named_object(eng.scene(), input.name)).center();
+            game_.pointer(true, at);
+            frames(1);
+            game_.pointer(false, at);
+            frames(1);
+            return;
+        }
+        case Kind::key:
+            game_.key(input.key);
+            return;
+        case Kind::call:
+            invoke(input.name, nullptr);
+            return;
+        case Kind::frames:
+            frames(input.count);
+            return;
+    }
 }
 
 void Console::load(const Line& l) {
-    game_.engine().load_scene(number<int>(l.words[1], "a scene index"));
+    play({.kind = InputRecord::Kind::load, .count = number<int>(l.words[1], "a scene index")});
 }
 
 void Console::frames_cmd(const Line& l) {
-    frames(frame_count(l.words[1]));
+    play({.kind = InputRecord::Kind::frames, .count = frame_count(l.words[1])});
 }
 
 void Console::seconds(const Line& l) {
-    frames(frames_for_seconds(l.words[1]));
+    play({.kind = InputRecord::Kind::frames, .count = frames_for_seconds(l.words[1])});
 }
 
 void Console::press(const Line& l) {
-    game_.pointer(true,
-                  game_.engine().scene().world_to_screen(world_point(l.words[1], l.words[2])));
+    play({.kind = InputRecord::Kind::press, .world = world_point(l.words[1], l.words[2])});
 }
 
-// A move with the pointer up only places it, so a later press starts from there.
 void Console::move(const Line& l) {
-    engine::Engine& eng = game_.engine();
-    engine::Vec2 screen = eng.scene().world_to_screen(world_point(l.words[1], l.words[2]));
-    if (eng.input().raw_pressed())
-        game_.pointer(true, screen);
-    else
-        eng.input().set_raw_position(screen);
+    play({.kind = InputRecord::Kind::move, .world = world_point(l.words[1], l.words[2])});
 }
 
 void Console::release(const Line&) {
-    game_.pointer(false, game_.engine().input().raw_screen());
+    play({.kind = InputRecord::Kind::release});
 }
 
 void Console::click(const Line& l) {
-    engine::Scene& scene = game_.engine().scene();
-    engine::GameObject& o = named_object(scene, l.words[1]);
-    engine::Vec2 at = scene.rect_of(o).center();
-    game_.pointer(true, at);
-    frames(1);
-    game_.pointer(false, at);
-    frames(1);
+    play({.kind = InputRecord::Kind::click, .name = l.words[1]});
 }
 
 void Console::call(const Line& l) {
-    const auto& w = l.words;
-    auto parts = dotted(w[1]);
-    if (parts.size() != 2) fail("expected CLASS.OP, got \"" + w[1] + "\"");
+    invoke(l.words[1], l.words.size() == 3 ? &l.words[2] : nullptr);
+}
+
+void Console::invoke(const std::string& target, const std::string* arg_text) {
+    auto parts = dotted(target);
+    if (parts.size() != 2) fail("expected CLASS.OP, got \"" + target + "\"");
     engine::Scene& scene = game_.engine().scene();
     engine::Component& c = instance(scene, parts[0]);
     const engine::OpInfo* op = c.type()->description->op(parts[1]);
     if (!op) fail("\"" + parts[0] + "\" has no operation \"" + parts[1] + "\"");
     engine::OpArg arg;
-    bool has_arg = w.size() == 3;
+    bool has_arg = arg_text != nullptr;
     switch (op->arg) {
         case engine::OpArgKind::none:
             if (has_arg) fail("\"" + parts[1] + "\" takes no argument");
             break;
         case engine::OpArgKind::integer:
             if (!has_arg) fail("\"" + parts[1] + "\" takes an integer");
-            arg = number<int>(w[2], "an integer");
+            arg = number<int>(*arg_text, "an integer");
             break;
         case engine::OpArgKind::text:
             if (!has_arg) fail("\"" + parts[1] + "\" takes a text");
-            arg = w[2];
+            arg = *arg_text;
             break;
         case engine::OpArgKind::object:
             if (!has_arg) fail("\"" + parts[1] + "\" takes an object name");
-            arg = engine::Ref<engine::GameObject>::to(&named_object(scene, w[2]));
+            arg = engine::Ref<engine::GameObject>::to(&named_object(scene, *arg_text));
             break;
     }
     op->invoke(engine::self_of(c), arg);
@@ -384,6 +458,19 @@ void Console::clock(const Line& l) {
     print(l.query(), engine::shortest_text(game_.engine().time().now()));
 }
 
+// The whole simulated state as one number, for comparing two runs or two builds frame by frame.
+void Console::hash(const Line& l) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx",
+                  static_cast<unsigned long long>(engine::state_hash(game_.engine())));
+    print(l.query(), text);
+}
+
+// The play version a recording made now would carry (app/play_version.hpp).
+void Console::version(const Line& l) {
+    print(l.query(), play_version(game_.library().data_dir()));
+}
+
 void Console::active(const Line& l) {
     bool on = named_object(game_.engine().scene(), l.words[1]).active_in_hierarchy();
     print(l.query(), on ? "true" : "false");
@@ -429,7 +516,7 @@ void Console::format(const Line& l) {
 void Console::date(const Line& l) {
     auto d = engine::Date::parse_iso(l.words[1]);
     if (!d) fail("expected a date YYYY-MM-DD, got \"" + l.words[1] + "\"");
-    game_.engine().calendar().set_today(*d);
+    play({.kind = InputRecord::Kind::date, .date = *d});
 }
 
 namespace {
@@ -468,7 +555,7 @@ void Console::signin(const Line& l) {
 void Console::key(const Line& l) {
     auto key = key_named(l.words[1]);
     if (!key) fail("unknown key \"" + l.words[1] + "\"; keys: escape, m, f11");
-    game_.key(*key);
+    play({.kind = InputRecord::Kind::key, .key = *key});
 }
 
 // What `click` and `call` can reach in the scene now: the live buttons' names, and each class

@@ -1,7 +1,10 @@
 #include "app/game.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/components.hpp"
 #include "core/progress.hpp"
@@ -9,6 +12,14 @@
 #include "engine/sqlite_store.hpp"
 
 namespace app {
+
+namespace {
+constexpr std::string_view kSaveReset = "Your saved progress could not be read and was reset";
+constexpr std::string_view kSaveMended =
+    "Your saved progress was damaged; what could still be read is kept";
+// Long enough to read a sentence about lost progress.
+constexpr float kNoticeLength = 5;
+}  // namespace
 
 std::filesystem::path data_dir(const Options& options) {
     if (options.data) return *options.data;
@@ -29,10 +40,12 @@ std::filesystem::path icon_file(const Options& options) {
 
 Game::Game(const Options& options, services::Desktop* desktop) {
     if (options.log) {
-        log_file_.open(*options.log, std::ios::app);
-        if (!log_file_) throw std::runtime_error(*options.log + ": cannot open the log file");
+        log_path_ = *options.log;
+        log_file_.open(log_path_, std::ios::app);
+        if (!log_file_) throw std::runtime_error(log_path_ + ": cannot open the log file");
         log_.set_sink([this, verbose = options.verbose](std::string_view line) {
             log_file_ << line << '\n' << std::flush;
+            if (!log_file_ && log_fault_.empty()) log_fault_ = std::strerror(errno);
             if (verbose) std::cerr << line << '\n';
         });
     } else {
@@ -46,24 +59,47 @@ Game::Game(const Options& options, services::Desktop* desktop) {
     library_ = std::make_unique<engine::SceneLibrary>(data_dir(options), registry_);
     engine_ = std::make_unique<engine::Engine>(*store_, log_, registry_, *library_);
     engine_->random().reseed(options.seed);
-    // A save damaged or edited between runs, or changed by the console, is mended before the
-    // next scene's components read it.
-    auto mend = [this] {
-        for (const std::string& line : core::repair_counts(*store_))
-            log_.write(line);
-    };
-    mend();
-    engine_->on_scene_changed = [mend](int) { mend(); };
-
     auto* sqlite = dynamic_cast<engine::SqliteStore*>(store_.get());
     services_ = std::make_unique<services::Services>(
         services::Settings::load(data_dir(options) / "scenes" / "settings.json", log_), log_,
         desktop ? *desktop : headless_desktop_, engine_->calendar(),
         sqlite ? sqlite->database() : nullptr);
+    if (sqlite && sqlite->set_aside())
+        services_->overlay().show_toast(
+            std::string(sqlite->recovered() > 0 ? kSaveMended : kSaveReset), kNoticeLength);
+    // A save damaged or edited between runs, or changed by the console, is mended before the
+    // next scene's components read it.
+    auto mend = [this] {
+        for (const std::string& line : core::repair_counts(*store_))
+            log_.write(line);
+        if (auto balance = core::mend_balance(*store_)) {
+            log_.write(balance->log);
+            services_->overlay().show_toast(balance->notice, kNoticeLength);
+        }
+    };
+    mend();
+    engine_->on_scene_changed = [mend](int) { mend(); };
     engine_->provide(*services_);
+
+    const std::string board_url = options.board ? (*options.board == "off" ? "" : *options.board)
+                                                : services_->settings().board_url;
+    if (!board_url.empty()) {
+        try {
+            board_ = std::make_unique<BoardLink>(*this, board_url);
+            services_->games().set_online_board(&board_->client());
+        } catch (const std::exception& e) {
+            log_.write(std::string("board: ") + e.what());
+        }
+    }
 }
 
 Game::~Game() {
+    if (board_) {
+        // What is left waits in the database for the next launch; quitting waits on nothing.
+        board_->finish(0.5);
+        services_->games().set_online_board(nullptr);
+        board_.reset();
+    }
     engine_.reset();
     services_.reset();
     if (store_) store_->flush();
@@ -82,11 +118,21 @@ void Game::pointer(bool pressed, engine::Vec2 canvas) {
     input.set_raw(pressed, canvas);
 }
 
+namespace {
+constexpr std::pair<Key, std::string_view> kKeyNames[] = {
+    {Key::back, "escape"}, {Key::mute, "m"}, {Key::fullscreen, "f11"}};
+}  // namespace
+
 std::optional<Key> key_named(std::string_view name) {
-    if (name == "escape") return Key::back;
-    if (name == "m") return Key::mute;
-    if (name == "f11") return Key::fullscreen;
+    for (const auto& [key, named] : kKeyNames)
+        if (named == name) return key;
     return std::nullopt;
+}
+
+std::string_view key_name(Key key) {
+    for (const auto& [k, named] : kKeyNames)
+        if (k == key) return named;
+    return {};
 }
 
 void Game::key(Key key) {
@@ -104,6 +150,14 @@ void Game::key(Key key) {
     }
 }
 
+void Game::check_log() {
+    if (!log_file_.is_open()) return;
+    log_file_.flush();
+    if (!log_file_ && log_fault_.empty()) log_fault_ = std::strerror(errno);
+    if (!log_fault_.empty())
+        throw std::runtime_error(log_path_ + ": cannot write the log file (" + log_fault_ + ")");
+}
+
 bool Game::sound_on() const {
     return core::sound_on(*store_);
 }
@@ -111,6 +165,7 @@ bool Game::sound_on() const {
 void Game::frame(double dt) {
     engine_->frame(dt);
     services_->update(static_cast<float>(dt));
+    if (after_frame) after_frame();
 }
 
 }  // namespace app

@@ -10,13 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/board_link.hpp"
 #include "app/options.hpp"
 #include "engine/engine.hpp"
 #include "engine/library.hpp"
 #include "engine/log.hpp"
 #include "engine/registry.hpp"
 #include "engine/store.hpp"
-#include "services/desktop.hpp"
+#include "services/recording_desktop.hpp"
 #include "services/services.hpp"
 
 namespace app {
@@ -31,6 +32,8 @@ std::filesystem::path icon_file(const Options& options);
 enum class Key { back, mute, fullscreen };
 // "escape", "m", "f11" (the keys the window answers), or nothing.
 std::optional<Key> key_named(std::string_view name);
+// The key's name as key_named reads it.
+std::string_view key_name(Key key);
 
 class Game {
 public:
@@ -44,9 +47,12 @@ public:
     engine::Log& log() { return log_; }
     engine::SceneLibrary& library() { return *library_; }
     services::Services& services() { return *services_; }
+    // The online leaderboard, when one is set (--board, or board_url in the settings).
+    BoardLink* board() { return board_.get(); }
 
-    // One frame, then the services and the store catch up.
+    // One frame, then the services and the store catch up, then after_frame.
     void frame(double dt = engine::Engine::kStep);
+    std::function<void()> after_frame;
 
     // The primary pointer at a canvas point. The services' cards and panels take a press
     // first; a press they take, through its release, never reaches the scene. The window
@@ -61,9 +67,15 @@ public:
     bool sound_on() const;
     std::function<void()> toggle_fullscreen;
 
+    // Throws std::runtime_error naming the log file when a line could not be written to it
+    // (a full disk): the run ends with an error instead of a log that quietly lost lines.
+    void check_log();
+
 private:
     engine::Log log_;
     std::ofstream log_file_;
+    std::string log_path_;
+    std::string log_fault_;  // why the first line was lost, empty while none was
     std::unique_ptr<engine::Store> store_;
     engine::Registry registry_;
     std::unique_ptr<engine::SceneLibrary> library_;
@@ -71,6 +83,7 @@ private:
     services::RecordingDesktop headless_desktop_;
     std::unique_ptr<services::Services> services_;
     bool overlay_has_press_ = false;
+    std::unique_ptr<BoardLink> board_;
 };
 
 }  // namespace app

@@ -42,7 +42,9 @@ std::string general(double value) {
 double rounded_quotient(float quotient, int decimals) {
     // A float has 24 significant bits and 10^3 needs 10, so the scaled value is exact and a
     // half is a true half of the binary value; nearbyint rounds it to even.
-    double scale = std::pow(10.0, decimals);
+    double scale = 1;  // a power of ten by multiplying, exact where pow need not be
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
     return std::nearbyint(static_cast<double>(quotient) * scale) / scale;
 }
 

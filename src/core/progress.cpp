@@ -5,11 +5,16 @@
 #include <iterator>
 #include <limits>
 
+#include "core/powers.hpp"
 #include "engine/portable.hpp"
 
 namespace core {
 
 namespace {
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
+}
 
 bool all_digits(std::string_view text) {
     if (text.empty()) return false;
@@ -78,6 +83,16 @@ std::int32_t held(std::int64_t value) {
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+bool purchase(engine::Store& store, std::int64_t price, Afford afford,
+              const std::function<bool()>& give) {
+    auto balance = read_balance(store);
+    if (!balance) return false;
+    if (afford == Afford::at_least ? *balance < price : *balance <= price) return false;
+    if (!give()) return false;
+    write_balance(store, *balance - price);
+    return true;
+}
+
 void add_int(engine::Store& store, std::string_view key, std::int64_t delta) {
     store.set_int(key, held(std::int64_t{store.get_int(key)} + delta));
 }
@@ -91,7 +106,7 @@ std::vector<std::string> repair_counts(engine::Store& store) {
         counts.push_back(key(keys::power, id));
         counts.push_back(key(keys::price, id));
     }
-    for (int id = 0; id < 4; ++id)
+    for (int id = 0; id < power_count; ++id)
         counts.push_back(key(keys::powersqty, id));
     std::vector<std::string> lines;
     // A balance written as a number (by an older console, or an edited save) would read as
@@ -114,6 +129,52 @@ std::vector<std::string> repair_counts(engine::Store& store) {
                             ", which no play gives; read as 0 from now on");
         }
     return lines;
+}
+
+std::optional<std::int64_t> recover_balance(std::string_view text) {
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    if (auto exact = parse_balance(text)) return exact;
+    // Digits beyond 64 bits saturate; a decimal or exponent form ("1e3", "12.5") reads as the
+    // double it spells.
+    std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+    if (all_digits(digits))
+        return text.starts_with('-') ? std::numeric_limits<std::int64_t>::min()
+                                     : std::numeric_limits<std::int64_t>::max();
+    double d = 0;
+    auto [end, ec] = engine::portable::from_chars(text.data(), text.data() + text.size(), d);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(d))
+        return std::nullopt;
+    // 2^63 is exactly a double; anything at or past it saturates.
+    constexpr double top = 9223372036854775808.0;
+    if (d >= top) return std::numeric_limits<std::int64_t>::max();
+    if (d <= -top) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(d);  // toward zero: 12.9 coins are 12
+}
+
+std::optional<BalanceMend> mend_balance(engine::Store& store) {
+    auto v = store.find(keys::coi);
+    auto* text = v ? std::get_if<std::string>(&*v) : nullptr;
+    if (!text || text->empty() || parse_balance(*text)) return std::nullopt;
+    std::optional<std::int64_t> found = recover_balance(*text);
+    std::int64_t balance = found.value_or(0);
+    store.set_string(keys::coi_unreadable, *text);
+    write_balance(store, balance);
+    std::string shown;
+    for (char c : *text)
+        shown += (c >= ' ' && c <= '~') ? std::string(1, c) : "?";
+    BalanceMend mend;
+    mend.log = "store: the balance coi held \"" + shown + "\", which is not a whole number; " +
+               (found ? "read as " : "nothing in it reads as one, set to ") +
+               std::to_string(balance) + ", the old text kept under " +
+               std::string(keys::coi_unreadable);
+    mend.notice =
+        found ? "Your coin balance could not be read and was mended to " + std::to_string(balance)
+              : "Your coin balance could not be read and was reset";
+    return mend;
 }
 
 Seeding seed_balance(engine::Store& store) {

@@ -2,8 +2,8 @@
 // The game's keys in the progress store, and the helpers every coin-touching screen shares:
 // the balance kept as 64-bit decimal text under `coi`, and the "True" purchase marks.
 
-#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,10 +29,12 @@ inline constexpr std::string_view back = "back";  // selected background; back +
 inline constexpr std::string_view minpowers = "minpowers";
 inline constexpr std::string_view power = "power";          // + upgrade id 0 or 1: upgrade level
 inline constexpr std::string_view price = "price";          // + upgrade id 0 or 1: next price
-inline constexpr std::string_view powersqty = "powersqty";  // + power id 0..3: stock
+inline constexpr std::string_view powersqty = "powersqty";  // + power id (core/powers.hpp): stock
 inline constexpr std::string_view loadsce = "loadsce";
 inline constexpr std::string_view amount = "amount";
 inline constexpr std::string_view muted = "muted";  // 1: the sound switch is off
+// The last balance text that could not be read, kept as it was when it was mended.
+inline constexpr std::string_view coi_unreadable = "coi.unreadable";
 }  // namespace keys
 
 enum class KeyKind { integer, real, text };
@@ -43,7 +45,7 @@ struct KeyInfo {
     bool numbered;  // true: the keys are name + decimal id, such as "price1"
 };
 
-inline constexpr std::array<KeyInfo, 20> key_table{{
+inline constexpr KeyInfo key_table[] = {
     {keys::coi, KeyKind::text, false},          {keys::coin, KeyKind::integer, false},
     {keys::level, KeyKind::integer, false},     {keys::levelvalue, KeyKind::integer, false},
     {keys::score, KeyKind::integer, false},     {keys::hscore, KeyKind::integer, false},
@@ -54,7 +56,7 @@ inline constexpr std::array<KeyInfo, 20> key_table{{
     {keys::minpowers, KeyKind::integer, false}, {keys::power, KeyKind::integer, true},
     {keys::price, KeyKind::integer, true},      {keys::powersqty, KeyKind::integer, true},
     {keys::loadsce, KeyKind::integer, false},   {keys::amount, KeyKind::integer, false},
-}};
+};
 
 // The kind of one of the game's keys ("tank" is an integer, "tank3" a text), or nothing for a
 // key the game never uses.
@@ -76,6 +78,18 @@ std::optional<std::int64_t> parse_balance(std::string_view text);
 std::optional<std::int64_t> read_balance(const engine::Store& store);
 void write_balance(engine::Store& store, std::int64_t balance);
 
+// How a purchase compares the balance with the price: upgrades, tanks and backgrounds need at
+// least the price, a power more than it.
+enum class Afford { at_least, above };
+
+// The one purchase rule: reads the balance and compares it with the price as `afford` says;
+// when it affords the price, `give` records what was bought (a mark, a stock, a level) and
+// then the balance less the price is written. `give` returns false, having written nothing,
+// when it cannot give; nothing is charged then. True when bought; a balance that does not
+// parse buys nothing.
+bool purchase(engine::Store& store, std::int64_t price, Afford afford,
+              const std::function<bool()>& give);
+
 // Adds delta (negative to spend) to the balance and writes the sum. Returns false and writes
 // nothing when the balance does not parse or the sum would leave 64 bits.
 bool add_to_balance(engine::Store& store, std::int64_t delta);
@@ -93,6 +107,21 @@ void add_int(engine::Store& store, std::string_view key, std::int64_t delta);
 // price, ...). Returns one line per repaired key for the log, so each is logged once. The
 // balance is never touched.
 std::vector<std::string> repair_counts(engine::Store& store);
+
+// A balance whose text does not parse (a damaged file, another writer) would refuse every
+// purchase and throw away every coin earned from then on. It is mended: to the number the
+// text still shows where one can be read (" 12", "+12", "1e3", "12" and a NUL; beyond 64 bits
+// it saturates), else to 0; the old text is kept under keys::coi_unreadable. Returns what to
+// log and what to tell the player, or nothing when the balance was sound or empty (empty is
+// the first launch's, which the menu seeds).
+struct BalanceMend {
+    std::string log;
+    std::string notice;
+};
+std::optional<BalanceMend> mend_balance(engine::Store& store);
+
+// The number a damaged balance text still shows, if any (see mend_balance).
+std::optional<std::int64_t> recover_balance(std::string_view text);
 
 enum class Seeding {
     not_needed,  // `coi` already held text

@@ -206,15 +206,16 @@ float float_at(const nlohmann::json& v, const std::string& expected, LoadContext
 namespace {
 class LimitedCodec final : public FieldCodec {
 public:
-    LimitedCodec(const FieldCodec& base, Limits limits, int parts)
-        : base_(base), limits_(limits), parts_(parts) {}
+    LimitedCodec(const FieldCodec& base, Limits limits, int parts, bool integer)
+        : base_(base), limits_(limits), parts_(parts), integer_(integer) {}
     std::string expected() const override {
         auto shown = [](float v) {
             return v == std::trunc(v) ? std::to_string(static_cast<long long>(v))
                                       : shortest_text(v);
         };
-        return (parts_ == 1 ? "a number from " : "[x, y], each from ") + shown(limits_.min) +
-               " to " + shown(limits_.max);
+        return (parts_ == 1 ? (integer_ ? "a whole number from " : "a number from ")
+                            : "[x, y], each from ") +
+               shown(limits_.min) + " to " + shown(limits_.max);
     }
     void load(void* f, const nlohmann::json& v, LoadContext& ctx) const override {
         base_.load(f, v, ctx);
@@ -231,6 +232,10 @@ public:
 
 private:
     bool fits(const void* f) const {
+        if (integer_) {
+            const auto n = static_cast<double>(*static_cast<const int*>(f));
+            return n >= limits_.min && n <= limits_.max;
+        }
         const auto* v = static_cast<const float*>(f);
         for (int i = 0; i < parts_; ++i)
             if (!(v[i] >= limits_.min && v[i] <= limits_.max)) return false;
@@ -239,11 +244,13 @@ private:
     const FieldCodec& base_;
     Limits limits_;
     int parts_;
+    bool integer_;
 };
 }  // namespace
 
-std::shared_ptr<const FieldCodec> limited_codec(const FieldCodec& base, Limits limits, int parts) {
-    return std::make_shared<LimitedCodec>(base, limits, parts);
+std::shared_ptr<const FieldCodec> limited_codec(const FieldCodec& base, Limits limits, int parts,
+                                                bool integer) {
+    return std::make_shared<LimitedCodec>(base, limits, parts, integer);
 }
 
 std::string ref_text(const GameObject* o) {

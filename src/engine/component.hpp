@@ -59,6 +59,8 @@ public:
     void remove_self();
     bool removed() const { return removed_; }
     bool started() const { return started_; }
+    // Gone from its object: only its memory is left until the frame's clean-up.
+    bool dead() const { return dead_; }
 
     RoutineId start_routine(Routine routine);
     void stop_routine(RoutineId id);
@@ -72,16 +74,10 @@ protected:
     Component(const Component&) {}
 
 private:
-    friend class Scene;
+    // The parts that write a component's place and life; everyone else reads them above.
     friend class ObjectTable;
     friend class Lifecycle;
-    friend class PhysicsBridge;
-    friend class Projectiles;
-    friend class Routines;
-    friend class GameObject;
     friend class Registry;
-    template <class T>
-    friend class CachedInstance;
     GameObject* object_ = nullptr;
     const ComponentType* type_ = nullptr;
     std::uint16_t slot_ = 0;

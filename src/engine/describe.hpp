@@ -88,7 +88,8 @@ struct FieldInfo {
 struct Limits {
     float min, max;
 };
-std::shared_ptr<const FieldCodec> limited_codec(const FieldCodec& base, Limits limits, int parts);
+std::shared_ptr<const FieldCodec> limited_codec(const FieldCodec& base, Limits limits, int parts,
+                                                bool integer = false);
 
 using OpArg = std::variant<std::monostate, int, std::string, Ref<GameObject>>;
 enum class OpArgKind { none, integer, text, object };
@@ -140,9 +141,10 @@ public:
     }
     template <class F>
     Describe& field(std::string name, F C::*member, Limits limits) {
-        static_assert(std::is_same_v<F, float> || std::is_same_v<F, Vec2>,
+        static_assert(std::is_same_v<F, float> || std::is_same_v<F, Vec2> || std::is_same_v<F, int>,
                       "limits apply to numbers and pairs of numbers");
-        auto codec = limited_codec(codec_for<F>(), limits, std::is_same_v<F, Vec2> ? 2 : 1);
+        auto codec = limited_codec(codec_for<F>(), limits, std::is_same_v<F, Vec2> ? 2 : 1,
+                                   std::is_same_v<F, int>);
         out_.fields.push_back(
             {std::move(name),
              [member](void* self) -> void* { return &(static_cast<C*>(self)->*member); },

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/json_text.hpp"
 #include "engine/physics.hpp"
 #include "engine/registry.hpp"
 
@@ -29,10 +30,14 @@ bool valid_name(const std::string& name) {
 }
 
 nlohmann::json read_json(const fs::path& path, const std::string& shown) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(shown + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
     try {
-        return nlohmann::json::parse(in);
+        return parse_json(text.str());
+    } catch (const DataError& e) {
+        throw DataError(shown + ": " + e.what());
     } catch (const nlohmann::json::exception& e) {
         // Broken syntax, or a number beyond a double ("1e400"). The library's text names the
         // line and column of a syntax fault; its leading "[json.exception...] " tag goes.
@@ -361,6 +366,10 @@ void SceneLibrary::read_build_list() {
                             ": expected \"scenes\" or \"layers\"; \"" + key +
                             "\" is not a known key");
     read_layers(doc.value("layers", nlohmann::json::array()));
+    // The first scene is the one a launch opens: without it nothing can start.
+    if (doc["scenes"].empty())
+        throw DataError(
+            "scenes/build.json: /scenes: expected at least one scene file name, got []");
     for (std::size_t i = 0; i < doc["scenes"].size(); ++i) {
         const auto& f = doc["scenes"][i];
         std::string name = f.is_string() ? f.get<std::string>() : "";
@@ -462,6 +471,26 @@ std::vector<std::string> SceneLibrary::check() {
         }
     } catch (const DataError& e) {
         note(e);  // the build list itself
+    }
+    // A style no file uses yet is checked as a component of its type would take it.
+    try {
+        style("");
+        for (const auto& [name, s] : styles_->items()) {
+            const nlohmann::json* type = s.is_object() ? &s["type"] : nullptr;
+            if (!type || !type->is_string() || !registry_.find(type->get<std::string>())) {
+                faults.push_back("scenes/styles.json: /" + name +
+                                 "/type: expected a known component type, got " +
+                                 (type ? short_json(*type) : short_json(s)));
+                continue;
+            }
+            Prefab scratch;
+            FileLoader loader(*this, scratch, "scenes/styles.json");
+            loader.read_scene(
+                {{"objects",
+                  {{{"name", "style"}, {"components", {{{"type", *type}, {"style", name}}}}}}}});
+        }
+    } catch (const DataError& e) {
+        note(e);
     }
     std::vector<std::string> names;
     std::error_code ec;

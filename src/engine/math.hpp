@@ -1,7 +1,7 @@
 #pragma once
 // Small value types shared by the whole engine: 2D vectors, unit quaternions, colours.
 
-#include <cmath>
+#include "engine/portable_math.hpp"
 
 namespace engine {
 
@@ -40,12 +40,15 @@ struct Quat {
     // Counter-clockwise turn on screen (from +x toward +y) by the given degrees.
     static Quat turn_degrees(float degrees) {
         float h = radians(degrees) * 0.5f;
-        return {0, 0, std::sin(h), std::cos(h)};
+        float s, c;
+        portable::sincos(h, s, c);
+        return {0, 0, s, c};
     }
     // Rotation about an axis through the origin by the given degrees.
     static Quat axis_degrees(float ax, float ay, float az, float degrees) {
-        float h = radians(degrees) * 0.5f, s = std::sin(h);
-        return {ax * s, ay * s, az * s, std::cos(h)};
+        float s, c;
+        portable::sincos(radians(degrees) * 0.5f, s, c);
+        return {ax * s, ay * s, az * s, c};
     }
     // Hamilton product: the right-hand rotation is applied first.
     friend Quat operator*(Quat a, Quat b) {
@@ -67,7 +70,7 @@ struct Quat {
     // The angle on screen of the rotated +x axis, in degrees counter-clockwise.
     float screen_degrees() const {
         Vec2 ax = rotate({1, 0});
-        return std::atan2(ax.y, ax.x) * 180.0f / kPi;
+        return portable::atan2(ax.y, ax.x) * 180.0f / kPi;
     }
     // Whether the rotation mirrors the plane (a half turn about an in-plane axis does).
     bool mirrors() const { return (1 - 2 * (x * x + y * y)) < 0; }

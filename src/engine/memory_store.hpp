@@ -14,6 +14,9 @@ class MemoryStore : public Store {
 public:
     std::optional<StoreValue> find(std::string_view key) const override;
     void put(std::string_view key, StoreValue value) override;
+    std::vector<std::pair<std::string, StoreValue>> values() const override {
+        return {values_.begin(), values_.end()};
+    }
 
 private:
     std::map<std::string, StoreValue, std::less<>> values_;

@@ -66,12 +66,12 @@ public:
     b2Body* native_body() const { return native_body_; }
 
 private:
+    // The scene's parts that write an object's links, life and physics-driven transform;
+    // everyone else reads them above.
     friend class Scene;
     friend class ObjectTable;
     friend class Lifecycle;
     friend class PhysicsBridge;
-    friend class Projectiles;
-    friend class Body;
     Scene* scene_ = nullptr;
     ObjectId id_;
     TagId tag_id_ = 0;

@@ -4,6 +4,8 @@
 // to_chars/from_chars, no bit_cast and no source_location. Everything else in the code uses these
 // names, so the numbers print and parse the same on every build.
 
+#include <version>
+
 #include <charconv>
 #include <cstring>
 #include <system_error>
@@ -26,7 +28,9 @@ using std::experimental::suspend_always;
 #if defined(__cpp_lib_bit_cast)
 #include <bit>
 #endif
-#if __has_include(<source_location>)
+// The header alone says nothing: clang 14 finds libstdc++'s <source_location> but has not the
+// builtin it needs, so the header defines nothing there.
+#if defined(__cpp_lib_source_location)
 #include <source_location>
 #endif
 
@@ -57,7 +61,7 @@ private:
 };
 }  // namespace fallback
 
-#if __has_include(<source_location>)
+#if defined(__cpp_lib_source_location)
 using std::source_location;
 #else
 using fallback::source_location;

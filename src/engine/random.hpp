@@ -30,6 +30,9 @@ public:
     void script(double value) { scripted_.push_back(value); }
     bool scripted_pending() const { return !scripted_.empty(); }
 
+    // Where the sequence stands: equal states draw equal numbers from here on.
+    std::uint64_t state() const { return state_ ^ (inc_ << 1); }
+
 private:
     std::uint32_t next();
     double take_scripted(double lo, double hi, bool whole, portable::source_location at);

@@ -80,7 +80,7 @@ void Scene::instantiate_scene(const Prefab& scene) {
     copy_nodes(scene, scene.roots, nullptr, nullptr, nullptr);
     const auto& all = objects_.components();
     for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i] && !all[i]->dead_) all[i]->on_scene_loaded();
+        if (all[i] && !all[i]->dead()) all[i]->on_scene_loaded();
 }
 
 void Scene::clear() {
@@ -89,8 +89,11 @@ void Scene::clear() {
     projectiles_->clear();
     objects_.clear();
     physics_->clear();
-    pressed_button_ = {};
-    dragging_scroll_ = {};
+    ui_.clear();
+}
+
+void Scene::handle_pointer() {
+    ui_.handle_pointer(engine_.input().pointer());
 }
 
 void Scene::attach_physics(GameObject& o) {
@@ -140,7 +143,8 @@ void Scene::active_changed(GameObject& o) {
     if (active) {
         lifecycle_.queue_starts(o);
         for (auto& c : o.components_)
-            if (auto* fx = dynamic_cast<ParticleEffect*>(c.get()); fx && !c->dead_ && fx->started())
+            if (auto* fx = dynamic_cast<ParticleEffect*>(c.get());
+                fx && !c->dead() && fx->started())
                 fx->play();
     }
     for (ObjectId id : o.children_)

@@ -2,7 +2,7 @@
 // A scene: its objects, their components and routines, its physics world and its UI.
 // Objects are owned here; game code holds Ref handles. Each concern keeps its own state in
 // its own part (scene_objects, scene_lifecycle, scene_physics, scene_projectiles,
-// scene_routines); this class is what game code talks to.
+// scene_routines, scene_ui); this class is what game code talks to.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "engine/scene_lifecycle.hpp"
 #include "engine/scene_objects.hpp"
 #include "engine/scene_routines.hpp"
+#include "engine/scene_ui.hpp"
 #include "engine/ui.hpp"
 
 namespace engine {
@@ -82,18 +83,18 @@ public:
     double clock() const;
 
     // UI: rects in canvas coordinates, and the widget hit test.
-    Rect rect_of(const GameObject& object) const;
-    bool pointer_over_widget(Vec2 screen) const;
+    Rect rect_of(const GameObject& object) const { return ui_.rect_of(object); }
+    bool pointer_over_widget(Vec2 screen) const { return ui_.pointer_over_widget(screen); }
     // Active widgets in the order they are drawn; later ones are on top.
-    std::vector<const GameObject*> ui_draw_order() const;
+    std::vector<const GameObject*> ui_draw_order() const { return ui_.ui_draw_order(); }
     // The button that answers the back key now, or null (see Button::back).
-    const Button* back_button() const;
+    const Button* back_button() const { return ui_.back_button(); }
     // Runs the press, drag and release of the primary pointer through buttons and scroll views.
     void handle_pointer();
     // Main camera mapping between canvas points and world points.
-    Camera* main_camera() const;
-    Vec2 screen_to_world(Vec2 screen) const;
-    Vec2 world_to_screen(Vec2 world) const;
+    Camera* main_camera() const { return ui_.main_camera(); }
+    Vec2 screen_to_world(Vec2 screen) const { return ui_.screen_to_world(screen); }
+    Vec2 world_to_screen(Vec2 world) const { return ui_.world_to_screen(world); }
 
     // Internal: the body of an object moved by game code follows it.
     void body_moved(GameObject& object);
@@ -105,10 +106,6 @@ private:
                                      GameObject* parent, const Vec2* root_pos,
                                      const Quat* root_rot);
     void attach_physics(GameObject& object);
-    const Button* button_at(Vec2 screen) const;
-    ScrollView* scroll_at(Vec2 screen) const;
-    void collect_widgets(const GameObject& o, std::vector<const GameObject*>& out) const;
-    bool visible_at(const GameObject& o, Vec2 screen) const;
 
     Engine& engine_;
     const Registry& registry_;
@@ -118,20 +115,13 @@ private:
     std::unique_ptr<Projectiles> projectiles_;
     Routines routines_{*this, objects_};
     Lifecycle lifecycle_{objects_, *physics_, *projectiles_, routines_};
-
-    // Pointer interaction.
-    ObjectId pressed_button_;
-    std::uint16_t pressed_button_slot_ = 0;
-    ObjectId dragging_scroll_;
-    mutable Ref<Camera> camera_;
-    Vec2 drag_last_;
-    float drag_distance_ = 0;
+    SceneUi ui_{objects_};
 };
 
 template <class T>
 T* Scene::find_first() const {
     for (Component* c : objects_.components())
-        if (c && !c->dead_ && !c->object().destroyed())
+        if (c && !c->dead() && !c->object().destroyed())
             if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
 }

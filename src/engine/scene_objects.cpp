@@ -32,7 +32,7 @@ GameObject* ObjectTable::find(std::string_view name) const {
 std::vector<Component*> ObjectTable::components_of(std::string_view type_name) const {
     std::vector<Component*> out;
     for (Component* c : all_)
-        if (c && !c->dead_ && !c->object().destroyed_ && c->type() && c->type()->name == type_name)
+        if (c && !c->dead() && !c->object().destroyed_ && c->type() && c->type()->name == type_name)
             out.push_back(c);
     return out;
 }
@@ -92,7 +92,7 @@ GameObject& ObjectTable::create(Scene& scene, const Registry& registry, const Pr
 }
 
 void ObjectTable::compact_components() {
-    std::erase_if(all_, [](Component* c) { return c->dead_; });
+    std::erase_if(all_, [](Component* c) { return c->dead(); });
 }
 
 void ObjectTable::release(GameObject& o) {

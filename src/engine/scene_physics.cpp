@@ -168,7 +168,7 @@ void PhysicsBridge::deliver(ObjectId self, ObjectId other, std::uint16_t other_s
     if (!collider) return;
     for (std::size_t i = 0; i < me->components_.size(); ++i) {
         Component* c = me->components_[i].get();
-        if (!c || c->dead_ || !c->started_) continue;
+        if (!c || c->dead() || !c->started()) continue;
         if (begin)
             c->on_trigger_enter(*collider);
         else

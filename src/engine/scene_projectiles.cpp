@@ -24,20 +24,20 @@ void Projectiles::add(GameObject& o) {
         p = std::move(spare_.back());
         spare_.pop_back();
     }
-    p.object = o.id_;
+    p.object = o.id();
     // Room for what a bullet touches at once, taken now rather than on its first hit.
     p.touching.clear();
     p.touching.reserve(4);
     shape(p, o);
     records_.push_back(std::move(p));
-    grown_to(record_at_, o.id_.index) = static_cast<std::uint32_t>(records_.size());
+    grown_to(record_at_, o.id().index) = static_cast<std::uint32_t>(records_.size());
 }
 
 Projectiles::Record* Projectiles::record_of(const GameObject& o) {
-    if (!o.body_ || o.body_->body_type != BodyType::projectile) return nullptr;
-    if (o.id_.index >= record_at_.size() || record_at_[o.id_.index] == 0) return nullptr;
-    Record& p = records_[record_at_[o.id_.index] - 1];
-    return p.object == o.id_ ? &p : nullptr;
+    if (!o.body() || o.body()->body_type != BodyType::projectile) return nullptr;
+    if (o.id().index >= record_at_.size() || record_at_[o.id().index] == 0) return nullptr;
+    Record& p = records_[record_at_[o.id().index] - 1];
+    return p.object == o.id() ? &p : nullptr;
 }
 
 void Projectiles::reshape(const GameObject& o) {
@@ -47,11 +47,11 @@ void Projectiles::reshape(const GameObject& o) {
 void Projectiles::shape(Record& p, const GameObject& o) {
     p.shapes.clear();
     Vec2 scale = o.world_scale();
-    for (auto& comp : o.components_) {
+    for (auto& comp : o.components()) {
         auto* c = dynamic_cast<Collider*>(comp.get());
-        if (!c || c->removed_) continue;
+        if (!c || c->removed()) continue;
         Shape& s = p.shapes.emplace_back();
-        s.slot = c->slot_;
+        s.slot = c->slot();
         s.is_circle = c->shape == ShapeKind::circle;
         shape_for(*c, scale, s.circle, s.box);
         s.filter.categoryBits = static_cast<std::uint16_t>(c->category);
@@ -83,7 +83,7 @@ void Projectiles::sense() {
             world.overlapping(s.shape(), xf, s.filter, candidates_);
             for (b2Fixture* f : candidates_)
                 if (auto* c = reinterpret_cast<Collider*>(f->GetUserData().pointer))
-                    sensed_.push_back({s.slot, c->object().id_, c->slot_});
+                    sensed_.push_back({s.slot, c->object().id(), c->slot()});
         }
         if (sensed_.empty() && p.touching.empty()) continue;
         for (const Touch& t : p.touching)
@@ -105,8 +105,8 @@ void Projectiles::fly(float dt) {
     const b2Vec2 g = physics_.world().world().GetGravity();
     for (Record& p : records_) {
         GameObject* o = objects_.get(p.object);
-        if (!o || !o->body_ || !o->active_in_hierarchy()) continue;
-        Body& b = *o->body_;
+        if (!o || !o->body() || !o->active_in_hierarchy()) continue;
+        Body& b = *o->body();
         b.start_velocity = b.start_velocity + Vec2{g.x, g.y} * (b.gravity_scale * dt);
         o->set_position(o->position() + b.start_velocity * dt);
     }
@@ -116,14 +116,14 @@ void Projectiles::drop(const GameObject& o) {
     if (Record* p = record_of(o)) {
         end_touches(*p);
         p->object = {};
-        record_at_[o.id_.index] = 0;
+        record_at_[o.id().index] = 0;
         dropped_ = true;
     }
 }
 
 void Projectiles::end_touches_of(const GameObject& o) {
     if (Record* p = record_of(o)) end_touches(*p);
-    if (o.native_body_) end_touches_with(o.id_);
+    if (o.native_body()) end_touches_with(o.id());
 }
 
 void Projectiles::remove_collider(const GameObject& o, std::uint16_t slot) {

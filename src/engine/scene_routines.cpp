@@ -44,7 +44,7 @@ bool Routines::owner_alive(const Entry& r) const {
     GameObject* o = objects_.get(r.owner);
     if (!o || r.owner_slot >= o->components().size()) return false;
     Component* c = o->components()[r.owner_slot].get();
-    return c && !c->dead_;
+    return c && !c->dead();
 }
 
 void Routines::run(double clock) {

@@ -1,9 +1,9 @@
-// The scene's UI side: rects on the canvas, hit tests, buttons and scroll views, and the
-// main camera's mapping between canvas and world.
+#include "engine/scene_ui.hpp"
+
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.hpp"
+#include "engine/input.hpp"
 #include "engine/scene.hpp"
 
 namespace engine {
@@ -51,7 +51,7 @@ Rect laid_out(const LayoutGroup& g, const Rect& p, int index, int count) {
 }
 }  // namespace
 
-Rect Scene::rect_of(const GameObject& o) const {
+Rect SceneUi::rect_of(const GameObject& o) const {
     const GameObject* parent = o.parent();
     Rect p = parent ? rect_of(*parent) : kCanvasRect;
     auto* rt = o.get<RectTransform>();
@@ -78,17 +78,17 @@ Rect Scene::rect_of(const GameObject& o) const {
 }
 
 // Draw order: canvases by their order, then depth first; what comes later is on top.
-void Scene::collect_widgets(const GameObject& o, std::vector<const GameObject*>& out) const {
+void SceneUi::collect_widgets(const GameObject& o, std::vector<const GameObject*>& out) const {
     if (!o.active_self() || o.destroyed()) return;
     out.push_back(&o);
     for (std::size_t i = 0; i < o.child_count(); ++i)
         if (GameObject* c = o.child(i)) collect_widgets(*c, out);
 }
 
-std::vector<const GameObject*> Scene::ui_draw_order() const {
+std::vector<const GameObject*> SceneUi::ui_draw_order() const {
     std::vector<const GameObject*> canvases;
     for (ObjectId id : objects_.roots())
-        if (GameObject* o = get(id); o && o->get<Canvas>()) canvases.push_back(o);
+        if (GameObject* o = objects_.get(id); o && o->get<Canvas>()) canvases.push_back(o);
     std::stable_sort(canvases.begin(), canvases.end(), [](auto* a, auto* b) {
         return a->template get<Canvas>()->order < b->template get<Canvas>()->order;
     });
@@ -98,7 +98,7 @@ std::vector<const GameObject*> Scene::ui_draw_order() const {
     return out;
 }
 
-const Button* Scene::back_button() const {
+const Button* SceneUi::back_button() const {
     const Button* top = nullptr;
     for (const GameObject* o : ui_draw_order())
         if (auto* b = o->get<Button>(); b && b->interactable && b->back) top = b;
@@ -106,13 +106,13 @@ const Button* Scene::back_button() const {
 }
 
 // Scroll views clip what they hold: a widget scrolled out of its window cannot be hit.
-bool Scene::visible_at(const GameObject& o, Vec2 screen) const {
+bool SceneUi::visible_at(const GameObject& o, Vec2 screen) const {
     for (const GameObject* p = o.parent(); p; p = p->parent())
         if (p->get<ScrollView>() && !rect_of(*p).contains(screen)) return false;
     return true;
 }
 
-bool Scene::pointer_over_widget(Vec2 screen) const {
+bool SceneUi::pointer_over_widget(Vec2 screen) const {
     for (const GameObject* o : ui_draw_order()) {
         auto* b = o->get<Button>();
         auto* img = o->get<UiImage>();
@@ -123,7 +123,7 @@ bool Scene::pointer_over_widget(Vec2 screen) const {
     return false;
 }
 
-const Button* Scene::button_at(Vec2 screen) const {
+const Button* SceneUi::button_at(Vec2 screen) const {
     const Button* hit = nullptr;
     for (const GameObject* o : ui_draw_order()) {
         auto* b = o->get<Button>();
@@ -136,15 +136,20 @@ const Button* Scene::button_at(Vec2 screen) const {
     return hit;
 }
 
-ScrollView* Scene::scroll_at(Vec2 screen) const {
+ScrollView* SceneUi::scroll_at(Vec2 screen) const {
     ScrollView* hit = nullptr;
     for (const GameObject* o : ui_draw_order())
         if (auto* s = o->get<ScrollView>(); s && rect_of(*o).contains(screen)) hit = s;
     return hit;
 }
 
-void Scene::handle_pointer() {
-    const Pointer& p = engine_.input().pointer();
+Button* SceneUi::pressed() const {
+    GameObject* o = objects_.get(pressed_button_);
+    if (!o || pressed_button_slot_ >= o->components().size()) return nullptr;
+    return dynamic_cast<Button*>(o->components()[pressed_button_slot_].get());
+}
+
+void SceneUi::handle_pointer(const Pointer& p) {
     if (p.down) {
         if (const Button* b = button_at(p.screen)) {
             pressed_button_ = b->object().id();
@@ -157,39 +162,8 @@ void Scene::handle_pointer() {
             drag_distance_ = 0;
         }
     }
-    auto pressed = [&]() -> Button* {
-        GameObject* o = get(pressed_button_);
-        if (!o || pressed_button_slot_ >= o->components_.size()) return nullptr;
-        return dynamic_cast<Button*>(o->components_[pressed_button_slot_].get());
-    };
-    if (p.held && !p.down) {
-        if (GameObject* so = get(dragging_scroll_)) {
-            auto* s = so->get<ScrollView>();
-            Vec2 d = p.screen - drag_last_;
-            drag_last_ = p.screen;
-            drag_distance_ += std::fabs(d.x) + std::fabs(d.y);
-            if (s && so->child_count() > 0) {
-                s->offset += s->vertical ? d.y : d.x;
-                Rect view = rect_of(*so);
-                float extent = 0;
-                GameObject* content = so->child(0);
-                for (std::size_t i = 0; content && i < content->child_count(); ++i) {
-                    GameObject* c = content->child(i);
-                    if (!c || !c->active_self()) continue;
-                    Rect r = rect_of(*c);
-                    extent = std::max(extent, s->vertical ? r.y + r.h - s->offset - view.y
-                                                          : r.x + r.w - s->offset - view.x);
-                }
-                float room = std::max(0.0f, extent - (s->vertical ? view.h : view.w));
-                s->offset = std::clamp(s->offset, -room, 0.0f);
-            }
-            if (drag_distance_ > kDragThreshold)
-                if (Button* b = pressed()) {
-                    b->pressed_ = false;
-                    pressed_button_ = {};
-                }
-        }
-    }
+    if (p.held && !p.down)
+        if (GameObject* so = objects_.get(dragging_scroll_)) drag(*so, p.screen);
     if (p.up) {
         if (Button* b = pressed()) {
             b->pressed_ = false;
@@ -197,16 +171,49 @@ void Scene::handle_pointer() {
             if (b->interactable && o.active_in_hierarchy() && rect_of(o).contains(p.screen))
                 b->onclick.invoke();
         }
-        pressed_button_ = {};
-        dragging_scroll_ = {};
+        clear();
     }
 }
 
+// The held pointer scrolls the view it went down on, within its content; once it has
+// travelled far enough the press is a drag and clicks nothing.
+void SceneUi::drag(GameObject& so, Vec2 screen) {
+    auto* s = so.get<ScrollView>();
+    Vec2 d = screen - drag_last_;
+    drag_last_ = screen;
+    drag_distance_ += std::fabs(d.x) + std::fabs(d.y);
+    if (s && so.child_count() > 0) {
+        s->offset += s->vertical ? d.y : d.x;
+        Rect view = rect_of(so);
+        float extent = 0;
+        GameObject* content = so.child(0);
+        for (std::size_t i = 0; content && i < content->child_count(); ++i) {
+            GameObject* c = content->child(i);
+            if (!c || !c->active_self()) continue;
+            Rect r = rect_of(*c);
+            extent = std::max(extent, s->vertical ? r.y + r.h - s->offset - view.y
+                                                  : r.x + r.w - s->offset - view.x);
+        }
+        float room = std::max(0.0f, extent - (s->vertical ? view.h : view.w));
+        s->offset = std::clamp(s->offset, -room, 0.0f);
+    }
+    if (drag_distance_ > kDragThreshold)
+        if (Button* b = pressed()) {
+            b->pressed_ = false;
+            pressed_button_ = {};
+        }
+}
+
+void SceneUi::clear() {
+    pressed_button_ = {};
+    dragging_scroll_ = {};
+}
+
 // Looked up once and kept: the tank maps the finger through it every frame.
-Camera* Scene::main_camera() const {
-    if (Camera* cam = camera_.get(); cam && !cam->dead_) return cam;
+Camera* SceneUi::main_camera() const {
+    if (Camera* cam = camera_.get(); cam && !cam->dead()) return cam;
     for (Component* c : objects_.components())
-        if (c && !c->dead_)
+        if (c && !c->dead())
             if (auto* cam = dynamic_cast<Camera*>(c)) {
                 camera_ = Ref<Camera>::to(cam);
                 return cam;
@@ -225,13 +232,13 @@ View view_of(const Camera* cam) {
 }
 }  // namespace
 
-Vec2 Scene::screen_to_world(Vec2 s) const {
+Vec2 SceneUi::screen_to_world(Vec2 s) const {
     View v = view_of(main_camera());
     return {v.center.x + (s.x / kCanvasWidth - 0.5f) * 2 * v.half_w,
             v.center.y - (s.y / kCanvasHeight - 0.5f) * 2 * v.half_h};
 }
 
-Vec2 Scene::world_to_screen(Vec2 w) const {
+Vec2 SceneUi::world_to_screen(Vec2 w) const {
     View v = view_of(main_camera());
     return {((w.x - v.center.x) / (2 * v.half_w) + 0.5f) * kCanvasWidth,
             (0.5f - (w.y - v.center.y) / (2 * v.half_h)) * kCanvasHeight};

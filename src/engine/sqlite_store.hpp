@@ -4,6 +4,7 @@
 // one transaction, so a crash keeps each flush whole or not at all.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -29,8 +30,8 @@ public:
     // Opens the store at path, creating the file and its folder when missing. A file that is
     // not a store of this game (not a database, damaged, or someone else's tables) is renamed
     // to path.broken-N, N being the first number whose names are all free, one log line names
-    // both files, and a fresh store starts at path. Throws StoreError when no store can be
-    // opened. The log must outlive the store.
+    // both files, and a fresh store starts at path, holding what a damaged one still gave. Throws
+    // StoreError when no store can be opened. The log must outlive the store.
     static std::unique_ptr<SqliteStore> open(const std::string& path, const Log& log);
 
     ~SqliteStore() override;
@@ -39,6 +40,7 @@ public:
 
     std::optional<StoreValue> find(std::string_view key) const override;
     void put(std::string_view key, StoreValue value) override;
+    std::vector<std::pair<std::string, StoreValue>> values() const override;
 
     // Writes the keys changed since the last successful flush in one transaction. Costs one
     // test when nothing changed. A failed write logs one line (once until writing works
@@ -49,6 +51,11 @@ public:
     // leave the table "progress" and the user_version alone.
     sqlite3* database() const { return db_; }
     const std::string& path() const { return path_; }
+    // Where open() moved a file it could not read, or nothing when it read the file it found.
+    const std::optional<std::string>& set_aside() const { return set_aside_; }
+    // How many values of a damaged file set aside could still be read; the fresh store holds
+    // them.
+    std::size_t recovered() const { return recovered_; }
 
 private:
     struct Entry {
@@ -69,6 +76,8 @@ private:
     bool write_dirty();
 
     std::string path_;
+    std::optional<std::string> set_aside_;
+    std::size_t recovered_ = 0;
     const Log& log_;
     sqlite3* db_;
     sqlite3_stmt* begin_ = nullptr;

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +30,8 @@ public:
     // The stored value with its kind, or nothing when the key was never written.
     virtual std::optional<StoreValue> find(std::string_view key) const = 0;
     virtual void put(std::string_view key, StoreValue value) = 0;
+    // Every key written so far with its value, in key order.
+    virtual std::vector<std::pair<std::string, StoreValue>> values() const = 0;
 
     // Makes every write so far durable. Cheap when nothing changed since the last flush.
     virtual void flush() {}

@@ -22,11 +22,13 @@ void Slider::set_value(float v) {
 }
 
 void RectTransform::describe(Describe<RectTransform>& d) {
-    d.field("anchor_min", &RectTransform::anchor_min)
-        .field("anchor_max", &RectTransform::anchor_max)
-        .field("pivot", &RectTransform::pivot)
-        .field("pos", &RectTransform::pos)
-        .field("size", &RectTransform::size)
+    constexpr Limits anchor{-kMaxAnchor, kMaxAnchor};
+    constexpr Limits extent{-kMaxCanvasExtent, kMaxCanvasExtent};
+    d.field("anchor_min", &RectTransform::anchor_min, anchor)
+        .field("anchor_max", &RectTransform::anchor_max, anchor)
+        .field("pivot", &RectTransform::pivot, anchor)
+        .field("pos", &RectTransform::pos, extent)
+        .field("size", &RectTransform::size, extent)
         .alias("anchor", {"anchor_min", "anchor_max"});
 }
 
@@ -36,11 +38,11 @@ void Canvas::describe(Describe<Canvas>& d) {
 
 void Label::describe(Describe<Label>& d) {
     d.field("text", &Label::text)
-        .field("font_size", &Label::font_size)
+        .field("font_size", &Label::font_size, {0, kMaxFontSize})
         .field("color", &Label::color)
         .field("align", &Label::align)
         .field("outline", &Label::outline)
-        .field("outline_width", &Label::outline_width);
+        .field("outline_width", &Label::outline_width, {0, kMaxOutline});
 }
 
 void UiImage::describe(Describe<UiImage>& d) {
@@ -62,15 +64,16 @@ void Slider::describe(Describe<Slider>& d) {
 void LayoutGroup::describe(Describe<LayoutGroup>& d) {
     static const codec_detail::ChoiceCodec directions({"vertical", "horizontal", "grid"});
     d.field("direction", &LayoutGroup::direction, directions)
-        .field("cell", &LayoutGroup::cell)
-        .field("spacing", &LayoutGroup::spacing)
-        .field("padding", &LayoutGroup::padding)
-        .field("columns", &LayoutGroup::columns)
+        .field("cell", &LayoutGroup::cell, {0, kMaxCanvasExtent})
+        .field("spacing", &LayoutGroup::spacing, {-kMaxCanvasExtent, kMaxCanvasExtent})
+        .field("padding", &LayoutGroup::padding, {-kMaxCanvasExtent, kMaxCanvasExtent})
+        .field("columns", &LayoutGroup::columns, {0, 1000})
         .field("centred", &LayoutGroup::centred);
 }
 
 void ScrollView::describe(Describe<ScrollView>& d) {
-    d.field("vertical", &ScrollView::vertical).field("offset", &ScrollView::offset);
+    d.field("vertical", &ScrollView::vertical)
+        .field("offset", &ScrollView::offset, {-kMaxCanvasExtent, kMaxCanvasExtent});
 }
 
 }  // namespace engine

@@ -12,6 +12,13 @@
 
 namespace engine {
 
+// What scene data may set on the canvas (720 x 1280 units), each axis: a value past these
+// leaves a widget undrawn or its text unmade, and is a load error.
+inline constexpr float kMaxCanvasExtent = 100000;  // a position, size, offset or spacing
+inline constexpr float kMaxAnchor = 100;           // anchors and pivots, in parent sizes
+inline constexpr float kMaxFontSize = 1000;        // a label's letters, canvas units
+inline constexpr float kMaxOutline = 100;          // a label's outline width
+
 // Anchors and pivot are fractions of the parent's rect (0,0 top left); `pos` moves the pivot
 // from the anchor point; `size` adds to the anchors' span.
 class RectTransform : public Component {
@@ -70,7 +77,7 @@ public:
     static void describe(Describe<Button>& d);
 
 private:
-    friend class Scene;
+    friend class SceneUi;
     bool pressed_ = false;
 };
 

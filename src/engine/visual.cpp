@@ -4,8 +4,15 @@
 
 #include "engine/describe.hpp"
 #include "engine/engine.hpp"
+#include "engine/physics.hpp"
+#include "engine/portable_math.hpp"
 
 namespace engine {
+
+namespace {
+constexpr float kMaxEffectSeconds = 3600;  // a particle's life, an effect's length
+constexpr float kMaxParticles = 10000;     // of one effect, drawn every frame
+}  // namespace
 
 void Sprite::describe(Describe<Sprite>& d) {
     d.field("image", &Sprite::image)
@@ -16,7 +23,7 @@ void Sprite::describe(Describe<Sprite>& d) {
 
 void WorldLabel::describe(Describe<WorldLabel>& d) {
     d.field("text", &WorldLabel::text)
-        .field("size", &WorldLabel::size)
+        .field("size", &WorldLabel::size, {0, kMaxExtent})
         .field("color", &WorldLabel::color)
         .field("outline", &WorldLabel::outline)
         .field("order", &WorldLabel::order);
@@ -60,10 +67,10 @@ void Animator::update() {
         float period = c.period > 0 ? c.period : 1;
         float phase = t / period;
         if (c.kind == "shake") {
-            offset_.x += c.amount * std::sin(phase * 2 * kPi * 3.0f);
-            offset_.y += c.amount * std::sin(phase * 2 * kPi * 4.0f + 1.0f);
+            offset_.x += c.amount * portable::sin(phase * 2 * kPi * 3.0f);
+            offset_.y += c.amount * portable::sin(phase * 2 * kPi * 4.0f + 1.0f);
         } else if (c.kind == "pulse") {
-            scale_ *= 1 + c.amount * 0.5f * (1 - std::cos(phase * 2 * kPi));
+            scale_ *= 1 + c.amount * 0.5f * (1 - portable::cos(phase * 2 * kPi));
         } else if (c.kind == "recoil") {
             float k = phase - std::floor(phase);
             offset_.y -= c.amount * (1 - k) * (1 - k);
@@ -97,12 +104,12 @@ void ParticleEffect::update() {
 void ParticleEffect::describe(Describe<ParticleEffect>& d) {
     d.field("image", &ParticleEffect::image)
         .field("color", &ParticleEffect::color)
-        .field("start_size", &ParticleEffect::start_size)
-        .field("count", &ParticleEffect::count)
-        .field("lifetime", &ParticleEffect::lifetime)
-        .field("speed", &ParticleEffect::speed)
-        .field("gravity", &ParticleEffect::gravity)
-        .field("duration", &ParticleEffect::duration)
+        .field("start_size", &ParticleEffect::start_size, {0, kMaxExtent})
+        .field("count", &ParticleEffect::count, {0, kMaxParticles})
+        .field("lifetime", &ParticleEffect::lifetime, {0, kMaxEffectSeconds})
+        .field("speed", &ParticleEffect::speed, {-kMaxSpeed, kMaxSpeed})
+        .field("gravity", &ParticleEffect::gravity, {-kMaxSpeed, kMaxSpeed})
+        .field("duration", &ParticleEffect::duration, {0, kMaxEffectSeconds})
         .field("loop", &ParticleEffect::loop)
         .field("destroy_when_done", &ParticleEffect::destroy_when_done);
 }

@@ -3,8 +3,6 @@
 // second later, either turned straight up (id 0) or left on its course; in both cases the
 // component leaves and the object flies on until a ball, the floor or an edge takes it.
 
-#include <cmath>
-
 #include "engine/component.hpp"
 #include "engine/describe.hpp"
 #include "engine/math.hpp"
@@ -17,8 +15,9 @@ namespace level {
 // point one unit from `origin` minus `origin`, so it carries the same rounding wherever the
 // launcher stands.
 inline engine::Quat launch_rotation(engine::Vec2 origin, float degrees) {
-    float a = engine::radians(degrees);
-    engine::Vec2 d = (origin + engine::Vec2{std::sin(a), std::cos(a)}) - origin;
+    engine::Vec2 along;
+    engine::portable::sincos(engine::radians(degrees), along.x, along.y);
+    engine::Vec2 d = (origin + along) - origin;
     return {d.x, d.y, 0, 0};
 }
 
@@ -30,7 +29,8 @@ public:
     void start() override;
     void on_trigger_enter(engine::Collider& other) override;
     static void describe(engine::Describe<bullet>& d) {
-        d.field("speed", &bullet::speed).field("id", &bullet::id);
+        d.field("speed", &bullet::speed, {-engine::kMaxSpeed, engine::kMaxSpeed})
+            .field("id", &bullet::id);
     }
 
 private:

@@ -4,7 +4,7 @@
 
 #include "core/progress.hpp"
 #include "engine/engine.hpp"
-#include "engine/links.hpp"
+#include "engine/linked_writes.hpp"
 #include "level/player.hpp"
 
 namespace level {
@@ -25,22 +25,7 @@ void handelpowers::setpowers() {
     show();
     player* tank = player::p2(scene());
     if (!tank) return;
-    switch (id) {
-        case 0:
-            tank->threebulletspw();
-            break;
-        case 1:
-            tank->ghotpw();
-            break;
-        case 2:
-            tank->frezzepw();
-            break;
-        case 3:
-            tank->roundbulletpw();
-            break;
-        default:
-            break;
-    }
+    tank->startpower(id);
 }
 
 }  // namespace level

@@ -9,7 +9,7 @@ namespace level {
 
 class handelpowers : public engine::Component {
 public:
-    int id = 0;  // power id: 0 three-bullet, 1 ghost, 2 freeze, 3 round-bullet
+    int id = 0;  // power id (core/powers.hpp)
     engine::Ref<engine::Label> qtytext;
     int qty = 0;  // stock as last read or written
 

@@ -3,10 +3,11 @@
 #include <string>
 
 #include "core/amount.hpp"
+#include "core/powers.hpp"
 #include "core/progress.hpp"
 #include "core/scenes.hpp"
 #include "engine/engine.hpp"
-#include "engine/links.hpp"
+#include "engine/linked_writes.hpp"
 #include "level/player.hpp"
 #include "services/services.hpp"
 #include "services/share.hpp"
@@ -128,7 +129,7 @@ void levelhandler::levelup() {
     }
     if (random().range(0, 5) != 1) return;
     engine::set_shown(powergift, true);
-    int k = random().range(0, 4);
+    int k = random().range(0, core::power_count);
     if (engine::UiImage* img = powergiftimg.get();
         img && static_cast<std::size_t>(k) < powersimg.size())
         img->image = powersimg[k];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/progress.hpp"
 #include "core/scenes.hpp"
@@ -131,6 +132,32 @@ void player::update() {
         if (auto* a = tankanimation.get()) a->set_bool("fire", false);
         ispowerclick = false;
     }
+    blink();
+}
+
+// While the protection lasts the tank fades and shows again every kBlinkPhase seconds, as a
+// player expects of a tank that balls cannot hurt. A colour another power writes meanwhile
+// (the ghost's) is kept when the tank shows again.
+void player::blink() {
+    constexpr float kBlinkPhase = 0.125f;
+    constexpr float kFadedAlpha = 0.25f;
+    const bool fade =
+        respowen && static_cast<long>((time().now() - protected_since_) / kBlinkPhase) % 2 == 0;
+    if (fade == !faded_.empty()) return;
+    if (fade) {
+        for (auto& t : tanktire) {
+            engine::Sprite* sprite = t.get();
+            float before = sprite ? sprite->color.a : 0;
+            if (sprite) sprite->color.a = before * kFadedAlpha;
+            faded_.push_back({before, sprite ? sprite->color.a : 0});
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < faded_.size() && i < tanktire.size(); ++i)
+        if (engine::Sprite* sprite = tanktire[i].get();
+            sprite && sprite->color.a == faded_[i].written)
+            sprite->color.a = faded_[i].before;
+    faded_.clear();
 }
 
 void player::movement() {
@@ -193,7 +220,7 @@ void player::soundeffectfun(int i) {
 
 // ---- powers -----------------------------------------------------------------------------
 
-// The four powers share one countdown: a first second, then one more per counted second,
+// The powers share one countdown: a first second, then one more per counted second,
 // so a fresh power runs 16 s and each extension of 15 adds 15 s.
 engine::Routine player::countdown(int& seconds, void (*finish)(player&)) {
     co_await engine::wait_seconds(1);
@@ -261,6 +288,21 @@ void player::roundbulletpw() {
     start_routine(mrbullets());
 }
 
+namespace {
+// Each power's starter, in power id order.
+constexpr void (*kStarters[])(player&) = {
+    [](player& p) { p.threebulletspw(); },
+    [](player& p) { p.ghotpw(); },
+    [](player& p) { p.frezzepw(); },
+    [](player& p) { p.roundbulletpw(); },
+};
+static_assert(std::size(kStarters) == std::size(core::powers), "a starter for every power");
+}  // namespace
+
+void player::startpower(int id) {
+    if (id >= 0 && id < core::power_count) kStarters[id](*this);
+}
+
 // ---- contacts ---------------------------------------------------------------------------
 
 void player::on_trigger_enter(engine::Collider& other) {
@@ -272,18 +314,9 @@ void player::on_trigger_enter(engine::Collider& other) {
     }
     // A pickup already taken this frame (another of its shapes, or a second touch) pays once.
     if (them.destroyed()) return;
-    if (tag == tags::freeze) {
+    if (const int power = tags::power_of(tag); power >= 0) {
         scene().destroy(them);
-        frezzepw();
-    } else if (tag == tags::ghost) {
-        scene().destroy(them);
-        ghotpw();
-    } else if (tag == tags::three_bullets) {
-        scene().destroy(them);
-        threebulletspw();
-    } else if (tag == tags::round_bullets) {
-        roundbulletpw();
-        scene().destroy(them);
+        startpower(power);
     } else if (tag == tags::coin_ball) {
         coinpower();
         scene().destroy(them);
@@ -346,6 +379,7 @@ void player::playercontinue() {
 
 engine::Routine player::respownfun() {
     respowen = true;
+    protected_since_ = time().now();
     co_await engine::wait_seconds(5);
     respowen = false;
 }

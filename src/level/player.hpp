@@ -86,6 +86,9 @@ public:
     void ghotpw();
     void frezzepw();
     void roundbulletpw();
+    // Starts the power with that id (core/powers.hpp), or extends it; an unknown id does
+    // nothing.
+    void startpower(int id);
     void lifeusebutton();
     void playercontinue();
     // The run stopped on a ball and the continue panel waits for a life or a video; only
@@ -106,6 +109,7 @@ private:
     void loadads();
     void gameovermenuactive();
     void coinpower();
+    void blink();
 
     engine::Routine countdown(int& seconds, void (*finish)(player&));
     engine::Routine bpowerco();
@@ -113,6 +117,14 @@ private:
     engine::Routine frezze();
     engine::Routine mrbullets();
     engine::Routine respownfun();
+
+    // The blink that shows the protection after a continue: when it began, and each tank
+    // sprite's alpha before a faded phase with the alpha written for it.
+    float protected_since_ = 0;
+    struct Faded {
+        float before, written;
+    };
+    std::vector<Faded> faded_;
 };
 
 }  // namespace level

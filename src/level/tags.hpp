@@ -2,6 +2,9 @@
 // The tags the level's contact handlers tell apart, interned once: a handler runs for every
 // touch, and compares these numbers rather than strings.
 
+#include <array>
+
+#include "core/powers.hpp"
 #include "engine/tag.hpp"
 
 namespace level::tags {
@@ -15,9 +18,18 @@ inline const engine::TagId player = engine::intern_tag("Player");
 inline const engine::TagId sky = engine::intern_tag("sky");
 inline const engine::TagId coin = engine::intern_tag("coin");
 inline const engine::TagId coin_ball = engine::intern_tag("coinball");
-inline const engine::TagId freeze = engine::intern_tag("freeze");
-inline const engine::TagId ghost = engine::intern_tag("ghost");
-inline const engine::TagId three_bullets = engine::intern_tag("bpower");
-inline const engine::TagId round_bullets = engine::intern_tag("mbullets");
+
+// The power id whose pickup carries the tag, or -1.
+inline int power_of(engine::TagId tag) {
+    static const auto pickups = [] {
+        std::array<engine::TagId, core::power_count> ids{};
+        for (int id = 0; id < core::power_count; ++id)
+            ids[id] = engine::intern_tag(core::powers[id].pickup_tag);
+        return ids;
+    }();
+    for (int id = 0; id < core::power_count; ++id)
+        if (pickups[id] == tag) return id;
+    return -1;
+}
 
 }  // namespace level::tags

@@ -31,14 +31,13 @@ void backgroundholder::update() {
 }
 
 void backgroundholder::clickforbuy() {
-    auto balance = core::read_balance(store());
-    if (balance && *balance >= pri) {
-        core::write_balance(store(), *balance - pri);
+    core::purchase(store(), pri, core::Afford::at_least, [this] {
         pri = 0;
         buy = true;
         showowned();
         core::mark_bought(store(), core::keys::back, id);
-    }
+        return true;
+    });
     if (buy) store().set_int(core::keys::back, id);
     refresh_shop_coins(scene());
 }

@@ -27,16 +27,19 @@ void dailyreward::start() {
 
 void dailyreward::dailylifeandcoin() {
     std::string today = day_text(engine().calendar().today());
-    if (store().get_string(core::keys::day) != today) {
+    if (const std::string last = store().get_string(core::keys::day); last != today) {
         store().set_int(core::keys::life, kDailyLives);
         store().set_string(core::keys::day, today);
-        settext();
+        // A day never written is the first launch: no lives were ever lost to come back.
+        settext(last.empty());
     }
     set_text(lifetext, std::to_string(store().get_int(core::keys::life)));
 }
 
-void dailyreward::settext() {
+void dailyreward::settext(bool first) {
     set_shown(dailrewardobj, true);
+    const std::string lives = std::to_string(kDailyLives) + " lives";
+    set_text(caption, first ? "Welcome! You start with " + lives : "Your " + lives + " are back!");
     coins = random().range(kSmallestGift, store().get_int(core::key(core::keys::price, 1)));
     set_text(coin, core::short_thousands(coins));
 }

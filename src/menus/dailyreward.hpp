@@ -18,7 +18,8 @@ class dailyreward : public engine::Component {
 public:
     engine::Ref<engine::GameObject> dailrewardobj;  // the gift panel
     engine::Ref<engine::Label> lifetext;
-    engine::Ref<engine::Label> coin;  // the gift amount on the panel
+    engine::Ref<engine::Label> coin;     // the gift amount on the panel
+    engine::Ref<engine::Label> caption;  // what the panel says of the lives
     engine::Ref<engine::AudioSource> coincollect;
     engine::Ref<engine::Animator> coinanimtion;         // "start": the coins fly off
     int coins = 0;                                      // today's gift
@@ -32,6 +33,7 @@ public:
         d.field("dailrewardobj", &dailyreward::dailrewardobj)
             .field("lifetext", &dailyreward::lifetext)
             .field("coin", &dailyreward::coin)
+            .field("caption", &dailyreward::caption)
             .field("coincollect", &dailyreward::coincollect)
             .field("coinanimtion", &dailyreward::coinanimtion)
             .field("coins", &dailyreward::coins)
@@ -40,7 +42,7 @@ public:
 
 private:
     void dailylifeandcoin();
-    void settext();
+    void settext(bool first);
     engine::Routine waitforcoins();
     bool collecting_ = false;  // the gift is taken: a second OK press adds nothing more
 };

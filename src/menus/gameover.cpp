@@ -1,5 +1,6 @@
 #include "menus/gameover.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/amount.hpp"
@@ -15,7 +16,10 @@ constexpr std::int32_t kShopHintCoinsPerLevel = 50;
 }  // namespace
 
 std::string completion_text(float comp) {
-    return std::to_string(static_cast<long long>(std::trunc(comp))) + " % Complete";
+    // Play writes 0 to 100; a damaged save may hold any float, which as an integer would be
+    // undefined, so it is held to what play gives first (a NaN shows as 0).
+    float shown = std::isnan(comp) ? 0.0f : std::clamp(comp, 0.0f, 100.0f);
+    return std::to_string(static_cast<int>(std::trunc(shown))) + " % Complete";
 }
 
 services::Services* gameover::svc() const {

@@ -77,8 +77,7 @@ void mainmenu::setbackground() {
 
 void mainmenu::scorereport(services::Services& s, std::int32_t score) {
     auto& games = s.games();
-    // A best of 0 is no score yet: the board says so rather than listing a 0.
-    if (!games.is_signed_in() || score <= 0) return;
+    if (!games.is_signed_in()) return;
     games.submit_score(score, s.settings().leaderboard_id, [](bool) {});
 }
 

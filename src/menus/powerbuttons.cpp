@@ -18,14 +18,12 @@ void powerbuttons::start() {
 }
 
 void powerbuttons::powerbuy() {
-    auto balance = core::read_balance(store());
-    // Strictly more than the price: a balance equal to it is not enough.
-    if (balance && prices < *balance) {
-        core::write_balance(store(), *balance - prices);
+    core::purchase(store(), prices, core::Afford::above, [this] {
         std::string stock = core::key(core::keys::powersqty, id);
         core::add_int(store(), stock, 1);
         set_text(qtys, std::to_string(store().get_int(stock)));
-    }
+        return true;
+    });
     refresh_shop_coins(scene());
 }
 

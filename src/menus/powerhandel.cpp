@@ -35,15 +35,17 @@ void powerhandel::settext(engine::Store& store) {
 }
 
 bool powerhandel::powerincrese(engine::Store& store) {
-    auto balance = core::read_balance(store);
-    if (!balance || *balance < price) return false;
-    core::write_balance(store, *balance - price);
-    price = next_price(price);
-    power = core::held(std::int64_t{power} + (id == 1 ? 1 : 10));
-    store.set_int(core::key(core::keys::price, id), price);
-    store.set_int(core::key(core::keys::power, id), power);
-    settext(store);
-    return true;
+    return core::purchase(store, price, core::Afford::at_least, [&] {
+        const std::int32_t grown = core::held(std::int64_t{power} + (id == 1 ? 1 : 10));
+        // At the 32-bit limit the level cannot grow, and a purchase that cannot give takes nothing.
+        if (grown == power) return false;
+        price = next_price(price);
+        power = grown;
+        store.set_int(core::key(core::keys::price, id), price);
+        store.set_int(core::key(core::keys::power, id), power);
+        settext(store);
+        return true;
+    });
 }
 
 }  // namespace menus

@@ -10,7 +10,7 @@
 namespace menus {
 
 struct powershopentity {
-    int id = 0;     // 0 three bullets, 1 ghost, 2 freeze, 3 round bullets
+    int id = 0;     // power id (core/powers.hpp)
     int price = 0;  // handed on; the button charges the fire-rate upgrade's price instead
     engine::Image img;
 

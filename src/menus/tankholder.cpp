@@ -55,14 +55,14 @@ void tankholder::update() {
 }
 
 void tankholder::clickforbuy() {
-    auto balance = core::read_balance(store());
-    if (balance && *balance >= pri && readyforbuy) {
-        core::write_balance(store(), *balance - pri);
-        pri = 0;
-        buy = true;
-        showowned();
-        core::mark_bought(store(), core::keys::tank, id);
-    }
+    if (readyforbuy)
+        core::purchase(store(), pri, core::Afford::at_least, [this] {
+            pri = 0;
+            buy = true;
+            showowned();
+            core::mark_bought(store(), core::keys::tank, id);
+            return true;
+        });
     if (buy) {
         store().set_int(core::keys::tank, id);
         set_shown(coin, false);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/links.hpp"
+#include "engine/linked_writes.hpp"
 #include "engine/object.hpp"
 #include "engine/ref.hpp"
 #include "engine/scene.hpp"

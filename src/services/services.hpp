@@ -6,12 +6,12 @@
 #include "engine/date.hpp"
 #include "engine/log.hpp"
 #include "services/ads.hpp"
-#include "services/desktop.hpp"
 #include "services/games.hpp"
-#include "services/links.hpp"
 #include "services/overlay.hpp"
+#include "services/recording_desktop.hpp"
 #include "services/settings.hpp"
 #include "services/share.hpp"
+#include "services/web_links.hpp"
 
 struct sqlite3;
 

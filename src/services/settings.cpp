@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/json_text.hpp"
+#include "engine/load_context.hpp"
 #include "services/log_text.hpp"
 #include "settings_built_in.hpp"
 
@@ -32,6 +34,7 @@ constexpr std::array kFields = {
     Field{"leaderboard_id", &Settings::leaderboard_id},
     Field{"ad_fill", &Settings::ad_fill},
     Field{"games_services_online", &Settings::games_services_online},
+    Field{"board_url", &Settings::board_url},
 };
 
 bool is_link(std::string_view key) {
@@ -73,7 +76,10 @@ std::string pointer_to(std::string_view key) {
 std::string shown(const nlohmann::json& value) {
     constexpr std::size_t kLimit = 40;
     std::string text = value.dump();
-    if (text.size() > kLimit) text = text.substr(0, kLimit) + "...";
+    if (text.size() > kLimit) {
+        text.resize(kLimit);
+        text += "...";
+    }
     return text;
 }
 
@@ -81,8 +87,10 @@ std::string shown(const nlohmann::json& value) {
 std::string apply(Settings& s, const Field& f, const nlohmann::json& value) {
     if (auto* text = std::get_if<std::string Settings::*>(&f.member)) {
         if (!value.is_string()) return "expected a text, got " + shown(value);
-        // A link may be left unset: its button is hidden. Names and identifiers may not.
-        if (value.get_ref<const std::string&>().empty() && !is_link(f.key))
+        // A link may be left unset: its button is hidden. So may the online board: the local
+        // one stays. Names and identifiers may not.
+        if (value.get_ref<const std::string&>().empty() && !is_link(f.key) &&
+            f.key != std::string_view("board_url"))
             return "expected a text, got \"\"";
         s.** text = value.get<std::string>();
     } else {
@@ -107,7 +115,10 @@ void read_document(Settings& s, const std::string& text,
                    const std::function<void(const std::string&)>& problem) {
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text);
+        doc = engine::parse_json(text);
+    } catch (const engine::DataError& e) {  // a key given twice
+        problem(std::string(e.what()) + "; using the built-in settings");
+        return;
     } catch (const nlohmann::json::exception& e) {  // broken, or a number beyond a double
         problem(without_tag(e.what()) + "; using the built-in settings");
         return;
@@ -142,8 +153,13 @@ const Settings& Settings::built_in() {
 }
 
 Settings Settings::load(const std::filesystem::path& file, const engine::Log& log) {
+    return load(file, [&log](const std::string& what) { log.write("settings: " + what); });
+}
+
+Settings Settings::load(const std::filesystem::path& file,
+                        const std::function<void(const std::string&)>& told) {
     const std::string name = file.string();
-    auto problem = [&](const std::string& what) { log.write("settings: " + name + ": " + what); };
+    auto problem = [&](const std::string& what) { told(name + ": " + what); };
 
     Settings s = built_in();
     std::ifstream in(file, std::ios::binary);

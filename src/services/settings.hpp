@@ -5,6 +5,7 @@
 // a missing or broken file still leaves a working game.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ struct Settings {
     std::string leaderboard_id;
     bool ad_fill = false;                // house ads fill their loads
     bool games_services_online = false;  // sign-in can succeed
+    // The online leaderboard (http://host:port); empty keeps the local board only.
+    std::string board_url;
 
     // The shipped file's values, as the build copied them.
     static const Settings& built_in();
@@ -35,6 +38,10 @@ struct Settings {
     // the built-in value: a missing or unreadable file or broken JSON keeps them all, an
     // unknown key or a value of the wrong type keeps that key's only.
     static Settings load(const std::filesystem::path& file, const engine::Log& log);
+    // The same reading, each problem told to `problem` as "FILE: SPOT: what" instead: a data
+    // check refuses what the game would only log.
+    static Settings load(const std::filesystem::path& file,
+                         const std::function<void(const std::string&)>& problem);
 
     // The link under a key of the file ("maker_page_link"), or null for a key that names no
     // link.

@@ -1,13 +1,13 @@
 #pragma once
-// Sharing the invitation text. Android builds open the system share sheet and iOS builds the
-// native share function; elsewhere the text goes to the clipboard with a short toast.
+// Sharing the invitation text: the device's share sheet where it has one (a phone's, a
+// browser's), else the clipboard with a short toast.
 
 #include <string>
 #include <string_view>
 
 #include "engine/log.hpp"
-#include "services/desktop.hpp"
 #include "services/overlay.hpp"
+#include "services/recording_desktop.hpp"
 #include "services/settings.hpp"
 
 namespace services {

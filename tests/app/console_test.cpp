@@ -2,14 +2,12 @@
 // and status 2; the same script and seed print the same lines.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <iostream>
 #include <sstream>
 
-#include <sys/wait.h>
-
 #include "app/console.hpp"
 #include "app/options.hpp"
+#include "run_binary.hpp"
 
 namespace {
 
@@ -82,10 +80,64 @@ TEST(Console, TheBalanceKeepsItsKind) {
     EXPECT_EQ(game.store().get_string("coi"), "40");
 }
 
+// A script with no line end was once read into memory without bound.
+TEST(Console, ALineIsHeldToItsLimit) {
+    const std::size_t limit = app::Console::kMaxLine;
+    struct Case {
+        std::string script;
+        int status;
+        std::string out;
+    };
+    for (const Case& c : {Case{"#" + std::string(limit - 1, 'x') + "\nscene\n", 0, "scene=-1\n"},
+                          Case{"#" + std::string(limit - 1, 'x'), 0, ""},
+                          Case{"scene\n#" + std::string(limit, 'x') + "\nscene\n", 2, "scene=-1\n"},
+                          Case{"scene\n" + std::string(limit * 4, '\0'), 2, "scene=-1\n"}}) {
+        Outcome r = run(c.script);
+        EXPECT_EQ(r.status, c.status) << c.script.size();
+        EXPECT_EQ(r.out, c.out) << c.script.size();
+        if (c.status != 0) {
+            EXPECT_EQ(r.err, "error: script:2: a line is at most 4096 bytes long\n") << r.err;
+        }
+    }
+    tests::ProgramRun zero = tests::run_binary("--headless --script /dev/zero");
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_EQ(zero.output, "error: /dev/zero:1: a line is at most 4096 bytes long\n");
+}
+
+// The limits a script meets are told before it meets them.
+TEST(Options, TheHelpGivesTheConsolesLimits) {
+    const std::string help = app::usage();
+    EXPECT_NE(help.find(std::to_string(app::Console::kMaxLine) + " bytes"), std::string::npos);
+    EXPECT_NE(help.find("at most " + std::to_string(app::Console::kMaxFrames) + " frames"),
+              std::string::npos);
+}
+
 TEST(Console, CommentsAndInstanceNumbersAreToldApart) {
     Outcome r = run("# a comment\nset int x 4 # trailing comment\nstore x\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "store x=4\n");
+}
+
+// The state hash: sixteen hex digits, the same for the same run, and moved by any one change to
+// what is simulated: a store value, the seed, the tank's place, a frame more.
+TEST(Console, TheHashFollowsTheWholeState) {
+    const std::string level = "set int power1 170\nload 1\nframes 2\npress 0 -3\nframes 40\n";
+    auto hash_of = [](const std::string& script, std::uint64_t seed = 5) {
+        app::Options o = headless();
+        o.seed = seed;
+        o.seed_given = true;
+        Outcome r = run(script + "hash\n", o);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    const std::string base = hash_of(level);
+    ASSERT_EQ(base.size(), std::string("hash=0123456789abcdef\n").size()) << base;
+    EXPECT_EQ(base.find_first_not_of("0123456789abcdef", 5), base.size() - 1) << base;
+    EXPECT_EQ(hash_of(level), base);
+    for (const std::string& changed :
+         {hash_of(level + "set int hscore 1\n"), hash_of(level, 6), hash_of(level + "frames 1\n")})
+        EXPECT_NE(changed, base);
+    EXPECT_NE(hash_of(level + "move 0.5 -3\nframes 1\n"), hash_of(level + "frames 1\n"));
 }
 
 TEST(Options, BadValuesNameTheOption) {
@@ -102,6 +154,8 @@ TEST(Options, BadValuesNameTheOption) {
           Case{{"--monkey", "10"}, "--monkey: plays without a window"},
           Case{{"--headless", "--monkey", "10", "--script", "-"},
                "--monkey: plays its own events, so it takes no --script"},
+          Case{{"--headless", "--monkey", "10", "--record", "r.txt"},
+               "--record: records a script or a player, not --monkey's events"},
           Case{{"--screenshot", "a.png", "--size", "720"}, "--size: expected WIDTHx"},
           Case{{"--screenshot", "a.png", "--size", "10x800"}, "got \"10x800\""},
           Case{{"--screenshot", "a.png", "--size", "450x800x2"}, "--size: "},
@@ -124,17 +178,9 @@ TEST(Options, BadValuesNameTheOption) {
 
 // A folder opens as a stream that reads nothing; the run once passed having done nothing.
 TEST(Options, AScriptThatIsAFolderIsAnError) {
-    std::string command =
-        std::string(BF_BINARY) + " --headless --script " + testing::TempDir() + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p))
-        out += buf;
-    int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
-    EXPECT_NE(out.find("is a folder, not a script"), std::string::npos) << out;
+    tests::ProgramRun r = tests::run_binary("--headless --script " + testing::TempDir());
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find("is a folder, not a script"), std::string::npos) << r.output;
 }
 
 }  // namespace

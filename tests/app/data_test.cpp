@@ -10,8 +10,12 @@
 #include <string>
 
 #include "app/components.hpp"
+#include "app/game.hpp"
+#include "engine/engine.hpp"
 #include "engine/library.hpp"
 #include "engine/registry.hpp"
+#include "engine/scene.hpp"
+#include "engine/ui.hpp"
 
 TEST(GameData, EverySceneAndTemplateLoads) {
     engine::Registry registry;
@@ -83,4 +87,22 @@ TEST(GameData, NoDataFileHoldsAPlaceholderLink) {
             ++files;
         }
     EXPECT_GT(files, 10);
+}
+
+// An outline of the letters' own colour fills the holes of a 0 or an 8: the game-over
+// screen's best score once read as a blob.
+TEST(GameData, NoLabelIsOutlinedInItsOwnColour) {
+    app::Options options;
+    options.headless = true;
+    app::Game game(options);
+    for (int scene = 0; scene < game.library().scene_count(); ++scene) {
+        game.engine().load_scene(scene);
+        game.engine().scene().for_each_object([&](const engine::GameObject& o) {
+            const auto* l = o.get<engine::Label>();
+            if (!l || l->outline_width <= 0 || l->outline.a == 0) return;
+            EXPECT_FALSE(l->outline.r == l->color.r && l->outline.g == l->color.g &&
+                         l->outline.b == l->color.b)
+                << "scene " << scene << ": " << o.name;
+        });
+    }
 }

@@ -156,6 +156,44 @@ TEST(Balance, FreshInstallThenDrift) {
     EXPECT_EQ(store.get_string("coi"), "1");
 }
 
+// One rule for every purchase: the comparison its caller names, nothing charged when the
+// balance does not parse, does not afford the price, or the purchase cannot give.
+TEST(Purchase, ChargesOnlyWhenAffordedAndGiven) {
+    using core::Afford;
+    struct Case {
+        const char* balance;
+        std::int64_t price;
+        Afford afford;
+        bool gives;
+        bool bought;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"100", 100, Afford::at_least, true, true, "0"},
+        {"100", 100, Afford::above, true, false, "100"},
+        {"101", 100, Afford::above, true, true, "1"},
+        {"99", 100, Afford::at_least, true, false, "99"},
+        {"9000000000", 2147483647, Afford::at_least, true, true, "6852516353"},
+        {"100", 10, Afford::at_least, false, false, "100"},
+        {"", 0, Afford::at_least, true, false, ""},
+        {"12x", 0, Afford::at_least, true, false, "12x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.balance) + " for " + std::to_string(c.price));
+        engine::MemoryStore store;
+        store.set_string("coi", c.balance);
+        bool asked = false;
+        EXPECT_EQ(core::purchase(store, c.price, c.afford,
+                                 [&] {
+                                     asked = true;
+                                     return c.gives;
+                                 }),
+                  c.bought);
+        EXPECT_EQ(store.get_string("coi"), c.after);
+        EXPECT_EQ(asked, c.bought || !c.gives);
+    }
+}
+
 TEST(PurchaseMarks, OnlyTheTrueTextCountsAsBought) {
     const std::pair<const char*, bool> cases[] = {
         {"True", true},   {"true", false},  {"TRUE", false}, {"1", false},
@@ -234,6 +272,52 @@ TEST(StoredCounts, ABalanceStoredAsANumberKeepsItsValue) {
         EXPECT_EQ(core::repair_counts(store).size(), c.lines) << c.after;
         EXPECT_EQ(store.get_string("coi"), c.after);
         EXPECT_EQ(core::seed_balance(store), core::Seeding::not_needed) << c.after;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A balance text that does not parse once refused every purchase and threw away every coin
+// earned from then on.
+TEST(StoredCounts, AnUnreadableBalanceIsMendedToWhatItStillShows) {
+    constexpr auto top = std::numeric_limits<std::int64_t>::max();
+    constexpr auto bottom = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        std::string stored;
+        std::string after;
+        bool told;  // the notice names the number it found
+    };
+    for (const Case& c :
+         {Case{"abc", "0", false}, Case{" 12", "12", true}, Case{"+12", "12", true},
+          Case{"1e3", "1000", true}, Case{std::string("12\0", 3), "12", true},
+          Case{"12.9", "12", true}, Case{"99999999999999999999", std::to_string(top), true},
+          Case{"-1e30", std::to_string(bottom), true}, Case{"12abc", "0", false},
+          Case{"nan", "0", false}, Case{" ", "0", false}}) {
+        engine::MemoryStore store;
+        store.set_string("coi", c.stored);
+        auto mend = core::mend_balance(store);
+        ASSERT_TRUE(mend) << c.stored;
+        EXPECT_EQ(store.get_string("coi"), c.after) << c.stored;
+        EXPECT_EQ(store.get_string("coi.unreadable"), c.stored);
+        EXPECT_NE(mend->log.find("the old text kept under coi.unreadable"), std::string::npos);
+        EXPECT_EQ(mend->notice,
+                  c.told ? "Your coin balance could not be read and was mended to " + c.after
+                         : "Your coin balance could not be read and was reset");
+        EXPECT_FALSE(core::mend_balance(store)) << c.stored;  // logged and told once
+        EXPECT_TRUE(core::add_to_balance(store, c.after == std::to_string(top) ? -10 : 10))
+            << c.stored;
+    }
+    // A sound balance, a first launch's empty one and one written as a number are left alone.
+    for (const engine::StoreValue& v :
+         {engine::StoreValue{std::string("-25")}, engine::StoreValue{std::string()},
+          engine::StoreValue{std::int32_t{5}}}) {
+        engine::MemoryStore store;
+        store.put("coi", v);
+        EXPECT_FALSE(core::mend_balance(store));
+        EXPECT_EQ(store.find("coi"), v);
+        EXPECT_FALSE(store.find("coi.unreadable"));
     }
 }
 

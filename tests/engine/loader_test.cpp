@@ -134,7 +134,33 @@ INSTANTIATE_TEST_SUITE_P(
                "/objects/0/components/0/style: expected a style of a \"sprite\" component"},
         Broken{"bad_field_in_style",
                R"({"objects": [{"components": [{"type": "worldlabel", "style": "broken"}]}]})",
-               "scenes/styles.json: /broken/size: expected a number"}),
+               "scenes/styles.json: /broken/size: expected a number"},
+        // The last of a key given twice once won in silence.
+        Broken{"key_twice_at_the_top", R"({"objects": [], "objects": [{"name": "a"}]})",
+               "scenes/main.json: /objects: the key \"objects\" is given twice"},
+        Broken{"key_twice_in_a_component", R"({"objects": [{"name": "a"}, {"components": [
+                   {"type": "label"}, {"type": "label", "font_size": 20, "font_size": 30}]}]})",
+               "scenes/main.json: /objects/1/components/1/font_size: the key \"font_size\" is "
+               "given twice"},
+        // Values past these once left a label undrawn or a widget off any screen.
+        Broken{"font_size",
+               R"({"objects": [{"components": [{"type": "label", "font_size": 1e38}]}]})",
+               "/objects/0/components/0/font_size: expected a number from 0 to 1000"},
+        Broken{"outline_width",
+               R"({"objects": [{"components": [{"type": "label", "outline_width": -1}]}]})",
+               "/objects/0/components/0/outline_width: expected a number from 0 to 100"},
+        Broken{"ui_position",
+               R"({"objects": [{"components": [{"type": "rect", "pos": [0, 1e30]}]}]})",
+               "/objects/0/components/0/pos: expected [x, y], each from -100000 to 100000"},
+        Broken{"ui_anchor",
+               R"({"objects": [{"components": [{"type": "rect", "anchor": [0, 1e9]}]}]})",
+               "/objects/0/components/0/anchor: expected [x, y], each from -100 to 100"},
+        Broken{"particle_count",
+               R"({"objects": [{"components": [{"type": "particles", "count": 2000000000}]}]})",
+               "/objects/0/components/0/count: expected a whole number from 0 to 10000"},
+        Broken{"particle_lifetime",
+               R"({"objects": [{"components": [{"type": "particles", "lifetime": 1e38}]}]})",
+               "/objects/0/components/0/lifetime: expected a number from 0 to 3600"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Scales multiply down a hierarchy and each may be at the limit; the shapes still fit the

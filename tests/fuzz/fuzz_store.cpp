@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)core::read_balance(*store);
     core::add_to_balance(*store, -1);
     core::repair_counts(*store);
+    core::mend_balance(*store);
     core::add_int(*store, core::keys::level, 1);
     store->flush();
     return 0;

@@ -47,6 +47,54 @@ TEST(TankContact, AnUnprotectedTouchStopsPlayAndShowsThePanel) {
     }
 }
 
+// The continue panel's shade once took every press, the stock buttons' too.
+TEST(TankContact, TheStockButtonsAnswerWhileTheContinuePanelShows) {
+    for (int id = 0; id < 4; ++id) {
+        SCOPED_TRACE("power" + std::to_string(id));
+        TankWorld w;
+        w.store().set_int("life", 1);
+        w.store().set_int("powersqty" + std::to_string(id), 2);
+        w.load();
+        touch(w);
+        ASSERT_TRUE(panel(w).active_self());
+        engine::GameObject* button = nullptr;
+        w.scene().for_each_object([&](engine::GameObject& o) {
+            if (o.name == "power" + std::to_string(id) && o.get<engine::Button>()) button = &o;
+        });
+        ASSERT_NE(button, nullptr);
+        tap(w, *button);
+        EXPECT_EQ(w.store().get_int("powersqty" + std::to_string(id)), 1);
+        EXPECT_TRUE(panel(w).active_self());
+    }
+}
+
+// Nothing once showed the five seconds in which balls cannot hurt the tank.
+TEST(TankContact, TheTankBlinksWhileProtectedAndKeepsItsColoursAfter) {
+    for (bool ghost : {false, true}) {
+        SCOPED_TRACE(ghost ? "the ghost taken while it blinks" : "plain");
+        TankWorld w;
+        w.store().set_int("life", 1);
+        w.load();
+        engine::Sprite& body = *w.tank().tanktire[0].get();
+        touch(w);
+        w.tank().lifeusebutton();
+        ASSERT_TRUE(w.tank().respowen);
+        int faded = 0, shown = 0;
+        for (int f = 0; f < 60 * 4; ++f) {
+            w.frames(1);
+            (body.color.a < 1 ? faded : shown) += 1;
+            if (ghost && f == 30) w.tank().ghotpw();
+        }
+        if (!ghost) {
+            EXPECT_GT(faded, 60);
+            EXPECT_GT(shown, 60);
+        }
+        w.seconds(1.5f);
+        EXPECT_FALSE(w.tank().respowen);
+        EXPECT_EQ(body.color, ghost ? w.tank().ghostcolor : engine::Color::white());
+    }
+}
+
 TEST(TankContact, GhostAndProtectionIgnoreBalls) {
     struct Case {
         const char* name;

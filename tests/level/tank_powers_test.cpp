@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "core/powers.hpp"
 #include "core/progress.hpp"
 #include "tank_world.hpp"
 
@@ -84,6 +85,22 @@ TEST(TankPowers, CaughtPickupsStartTheirPowerAndAreTaken) {
         w.frames(3);
         EXPECT_TRUE(w.tank().*p.flag);
         EXPECT_FALSE(pickup) << "the pickup is destroyed";
+    }
+}
+
+// The game's table of powers is the one the stock buttons, the gift and the pickups read: each
+// id starts its own power and no other, and an id past the table starts none.
+TEST(TankPowers, EachPowerIdStartsItsOwnPowerOnly) {
+    ASSERT_EQ(std::size(kPowers), std::size(core::powers));
+    for (int id = 0; id <= core::power_count; ++id) {
+        SCOPED_TRACE(id);
+        TankWorld w;
+        w.load();
+        w.tank().startpower(id);
+        for (int other = 0; other < core::power_count; ++other) {
+            EXPECT_EQ(core::powers[other].name, kPowers[other].name);
+            EXPECT_EQ(w.tank().*kPowers[other].flag, other == id);
+        }
     }
 }
 

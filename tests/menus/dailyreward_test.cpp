@@ -37,6 +37,22 @@ TEST(DailyReward, OnlyANewDayRefillsTheLivesAndOffersTheGift) {
     }
 }
 
+// The first launch once said the lives were back, though none had ever gone.
+TEST(DailyReward, TheFirstLaunchWelcomesAndALaterDaySaysTheLivesAreBack) {
+    struct Case {
+        const char* stored_day;
+        const char* caption;
+    };
+    for (Case c : {Case{"", "Welcome! You start with 5 lives"},
+                   Case{"12/22/2026 12:00:00 AM", "Your 5 lives are back!"}}) {
+        Screens s;
+        s.store().set_string("day", c.stored_day);
+        s.open(core::scenes::main_menu);
+        ASSERT_TRUE(s.shown(kPanel));
+        EXPECT_EQ(s.text("canvas/dailygift/panel/lives"), c.caption) << c.stored_day;
+    }
+}
+
 TEST(DailyReward, TheGiftIsDrawnBelowTheFireRatePriceEvenOnTheFirstLaunch) {
     Screens s;
     s.game.engine().random().script({199});
@@ -76,8 +92,7 @@ TEST(DailyReward, PlayAnswersDuringTheAnimationAndTheGiftIsKept) {
 
 TEST(DailyReward, ADamagedBalanceIsKeptAndThePanelStays) {
     Screens s;
-    s.store().set_string("coi", "lots");
-    s.open(core::scenes::main_menu);
+    s.open_with_balance(core::scenes::main_menu, "lots");
     s.click("canvas/dailygift/panel/dailyok");
     s.run(90);
     EXPECT_EQ(s.balance(), "lots");

@@ -1,9 +1,13 @@
 // The game-over screen: best score, completion, the closed run, hints and its upgrade.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/scenes.hpp"
 #include "engine/visual.hpp"
+#include "menus/gameover.hpp"
 #include "menus_world.hpp"
+#include "services/share.hpp"
 
 namespace {
 
@@ -47,6 +51,21 @@ TEST(GameOver, CompletionDropsTheFraction) {
     }
 }
 
+// Converting a float beyond any integer's range is undefined: it once read
+// "-9223372036854775808 % Complete".
+TEST(GameOver, ACompletionNoPlayGivesIsHeldToWhatPlayGives) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float comp;
+        const char* label;
+    };
+    for (Case c : {Case{3e38f, "100 % Complete"}, Case{inf, "100 % Complete"},
+                   Case{-inf, "0 % Complete"}, Case{-3e38f, "0 % Complete"},
+                   Case{std::numeric_limits<float>::quiet_NaN(), "0 % Complete"},
+                   Case{100.5f, "100 % Complete"}, Case{-0.5f, "0 % Complete"}})
+        EXPECT_EQ(menus::completion_text(c.comp), c.label) << c.comp;
+}
+
 TEST(GameOver, HintsCompareTheBalance) {
     struct Case {
         const char* balance;
@@ -85,13 +104,38 @@ TEST(GameOver, TheUpgradeButtonRefreshesCoinsHintsAndEntryAtOnce) {
 
 TEST(GameOver, ADamagedBalanceStopsBeforeTheHintsAndTheEntry) {
     Screens s;
-    s.store().set_string("coi", "-");
     s.store().set_int("score", 7);
-    s.open(core::scenes::game_over);
+    s.open_with_balance(core::scenes::game_over, "-");
     EXPECT_EQ(s.text("canvas/card/score"), "7");
     EXPECT_EQ(s.text("canvas/upgrade/buy/price"), "");
     EXPECT_EQ(s.store().get_int("price0"), 0);
     EXPECT_EQ(s.balance(), "-");
+}
+
+}  // namespace
+
+namespace {
+
+// Both share the message with the empty separator before the second store link; the level
+// once had no share button at all.
+TEST(Sharing, TheGameOverScreenAndThePausedLevelShareTheGame) {
+    struct Case {
+        int scene;
+        std::vector<std::string> taps;
+    };
+    for (const Case& c :
+         {Case{core::scenes::game_over, {"canvas/share"}},
+          Case{core::scenes::level, {"canvas/play/pause", "canvas/pausemenu/panel/share"}}}) {
+        SCOPED_TRACE(c.taps.back());
+        Screens s;
+        s.store().set_string("coi", "1");
+        s.open(c.scene);
+        for (const std::string& tap : c.taps)
+            s.click(tap);
+        EXPECT_EQ(s.desktop.clipboard,
+                  services::share_message(s.game.services().settings(), services::kPlainSeparator));
+        EXPECT_EQ(s.game.engine().scene_index(), c.scene);
+    }
 }
 
 }  // namespace

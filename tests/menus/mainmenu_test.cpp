@@ -130,6 +130,23 @@ TEST(MainMenu, TheLeaderboardButtonSignsInFirstAndShowsTheBestScore) {
     }
 }
 
+// The best score goes to the board whatever it is, a first launch's 0 included.
+TEST(MainMenu, TheBestScoreIsSubmittedAtTheMenusOpening) {
+    for (int best : {0, 1, 120}) {
+        Screens s;
+        s.gift_taken();
+        s.store().set_int("hscore", best);
+        auto& games = s.game.services().games();
+        games.sign_in(nullptr);
+        s.open(core::scenes::main_menu);
+        s.click("canvas/android/leaderboard");
+        const auto& board = s.game.services().overlay().leaderboard();
+        ASSERT_TRUE(board.has_value()) << best;
+        ASSERT_EQ(board->rows.size(), 1u) << best;
+        EXPECT_EQ(board->rows[0].score, best);
+    }
+}
+
 TEST(MainMenu, ShareAndLinkButtonsReachTheDesktop) {
     struct Case {
         const char* button;
@@ -180,6 +197,27 @@ TEST(MainMenu, AButtonForALinkThatIsNotSetIsHidden) {
                    Case{"canvas/settings/panel/buttons/moregames", false},
                    Case{"canvas/settings/panel/buttons/rate", true}})
         EXPECT_EQ(s.shown(c.button), c.shown) << c.button;
+}
+
+}  // namespace
+
+namespace {
+
+// The credits once ran onto the panel's drawn frame, which lies this far inside its edge.
+TEST(MainMenu, TheCreditsTextStaysInsideThePanelsFrame) {
+    constexpr float kFrame = 40;  // canvas units from the panel's edge to inside its frame
+    Screens s;
+    s.gift_taken();
+    s.open(core::scenes::main_menu);
+    s.click("canvas/topbar/settingsbutton");
+    s.click("canvas/settings/panel/buttons/creditsbutton");
+    ASSERT_TRUE(s.shown("canvas/credits/panel/text"));
+    const engine::Rect panel = s.scene().rect_of(s.named("canvas/credits/panel"));
+    const engine::Rect text = s.scene().rect_of(s.named("canvas/credits/panel/text"));
+    EXPECT_GE(text.x, panel.x + kFrame);
+    EXPECT_GE(text.y, panel.y + kFrame);
+    EXPECT_LE(text.x + text.w, panel.x + panel.w - kFrame);
+    EXPECT_LE(text.y + text.h, panel.y + panel.h - kFrame);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "core/progress.hpp"
 #include "engine/log.hpp"
 #include "engine/ui.hpp"
-#include "services/desktop.hpp"
+#include "services/recording_desktop.hpp"
 
 namespace menus_test {
 
@@ -35,6 +35,14 @@ public:
 
     void open(int index, int frames = 2) {
         game.engine().load_scene(index);
+        run(frames);
+    }
+    // Opens the scene with the balance's text turned unreadable between the load and the first
+    // frame, as another writer would leave it: the mending at the load has already run, so the
+    // scene's own readers meet the damaged text.
+    void open_with_balance(int index, const std::string& coi, int frames = 2) {
+        game.engine().load_scene(index);
+        store().set_string(core::keys::coi, coi);
         run(frames);
     }
     void run(int frames) {

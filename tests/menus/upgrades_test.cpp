@@ -73,6 +73,33 @@ TEST(Upgrades, ABalanceOfThePriceBuysOneLevelAndOneCoinLessDoesNot) {
     }
 }
 
+// At the 32-bit limit a purchase once took the price and gave nothing.
+TEST(Upgrades, ALevelThatCannotGrowIsNotSold) {
+    constexpr int top = 2147483647;
+    struct Case {
+        const char* entry;
+        const char* key;
+        int level, after;
+        const char* balance;
+    };
+    for (Case c :
+         {Case{"power", "power0", top, top, "5000"}, Case{"power", "power0", top - 1, top, "4900"},
+          Case{"firerate", "power1", top, top, "5000"},
+          Case{"firerate", "power1", top - 1, top, "4800"}}) {
+        Screens s;
+        s.store().set_string("coi", "5000");
+        s.store().set_int(c.key, c.level);
+        s.gift_taken();
+        s.open(core::scenes::main_menu);
+        const int price = s.store().get_int(std::string("price") + c.key[5]);
+        s.click(std::string("canvas/upgrades/") + c.entry + "/buy");
+        EXPECT_EQ(s.balance(), c.balance) << c.key << " " << c.level;
+        EXPECT_EQ(s.store().get_int(c.key), c.after) << c.key << " " << c.level;
+        const bool sold = std::string(c.balance) != "5000";
+        EXPECT_EQ(s.store().get_int(std::string("price") + c.key[5]) != price, sold) << c.key;
+    }
+}
+
 TEST(Upgrades, SuccessivePurchasesFollowTheSequence) {
     Screens s;
     s.store().set_string("coi", "10000");
@@ -91,9 +118,8 @@ TEST(Upgrades, SuccessivePurchasesFollowTheSequence) {
 
 TEST(Upgrades, ADamagedBalanceIsNeitherSpentNorOverwritten) {
     Screens s;
-    s.store().set_string("coi", "12x");
     s.gift_taken();
-    s.open(core::scenes::main_menu);
+    s.open_with_balance(core::scenes::main_menu, "12x");
     s.click("canvas/upgrades/power/buy");
     EXPECT_EQ(s.balance(), "12x");
     EXPECT_EQ(s.store().get_int("price0"), 100);

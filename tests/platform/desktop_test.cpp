@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "platform/sdl/desktop.hpp"
+#include "platform/sdl/sdl_desktop.hpp"
 
 namespace {
 

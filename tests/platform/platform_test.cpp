@@ -11,7 +11,7 @@
 
 #include "app/game.hpp"
 #include "app/overlay_art.hpp"
-#include "app/window/pointer.hpp"
+#include "app/pointer.hpp"
 #include "engine/engine.hpp"
 #include "platform/sdl/letterbox.hpp"
 #include "platform/sdl/offscreen.hpp"

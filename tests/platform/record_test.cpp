@@ -1,44 +1,35 @@
-// A session played in a window (offscreen, with synthetic mouse events) and recorded, then
-// replayed by the headless console: both must leave the same store behind.
+// A session played in a window (offscreen, with synthetic mouse events) on a store with progress,
+// and recorded, then replayed by the headless console on a store of its own: both must end in
+// the same state, store and all.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/game.hpp"
-#include "app/window/session.hpp"
+#include "app/session.hpp"
 #include "engine/engine.hpp"
+#include "engine/state_hash.hpp"
+#include "platform/sdl/front_end.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Every row of the progress table, as text.
-std::string store_rows(const fs::path& db_file) {
-    sqlite3* db = nullptr;
-    std::string out;
-    if (sqlite3_open_v2(db_file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return "cannot open " + db_file.string();
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key, kind, quote(value) FROM progress ORDER BY key", -1, &st,
-                       nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < 3; ++c)
-            out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c))) + " ";
-        out += '\n';
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
+std::string hex(std::uint64_t v) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
 }
 
 struct Player {
-    app::WindowSession& session;
+    app::Session& session;
+    platform::SdlFrontEnd& front_end;
     float scale = 0.625f;  // the default 450 x 800 window over the 720 x 1280 canvas
 
     void mouse(Uint32 type, engine::Vec2 canvas) {
@@ -46,12 +37,12 @@ struct Player {
         e.type = type;
         int x = static_cast<int>(canvas.x * scale), y = static_cast<int>(canvas.y * scale);
         if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = SDL_GetWindowID(session.window().sdl_window());
+            e.motion.windowID = SDL_GetWindowID(front_end.window().sdl_window());
             e.motion.x = x;
             e.motion.y = y;
             e.motion.state = SDL_BUTTON_LMASK;
         } else {
-            e.button.windowID = SDL_GetWindowID(session.window().sdl_window());
+            e.button.windowID = SDL_GetWindowID(front_end.window().sdl_window());
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = x;
             e.button.y = y;
@@ -88,11 +79,16 @@ TEST(Recording, ReplaysHeadlessToTheSameStore) {
     app::Options played;
     played.store = (dir / "played.db").string();
     played.record = (dir / "session.txt").string();
+    std::string end_state;
     {
-        app::WindowSession session(played);
-        session.set_paced(false);
+        platform::SdlFrontEnd front_end(
+            {"Bouncefire", BF_DATA_DIR "/assets", {}, dir / "window.json"}, 0);
+        app::Session session(played, front_end);
+        // Progress the replay must start from too: a bought upgrade and a wider fan.
+        session.game().store().set_int("power1", 40);
+        session.game().store().set_int("power0", 30);
         session.begin();
-        Player p{session};
+        Player p{session, front_end};
         p.frames(30);
         p.click("dailyok");
         p.click("play");
@@ -111,28 +107,34 @@ TEST(Recording, ReplaysHeadlessToTheSameStore) {
             p.mouse(SDL_MOUSEBUTTONUP, p.world(0.5f, -2.5f));
             p.frames(20);
         }
+        end_state = "hash=" + hex(engine::state_hash(session.game().engine())) +
+                    "\nstore score=" + std::to_string(session.game().store().get_int("score")) +
+                    "\n";
     }
 
     std::ifstream rec(dir / "session.txt");
     std::stringstream text;
     text << rec.rdbuf();
     const std::string script = text.str();
-    ASSERT_EQ(script.rfind("# args: --seed ", 0), 0u) << script;
+    ASSERT_EQ(script.rfind("# bouncefire recording\n", 0), 0u) << script;
+    EXPECT_NE(script.find("\n# store: int power1 40\n"), std::string::npos) << script;
     EXPECT_NE(script.find("\nload 0\n"), std::string::npos);
     EXPECT_NE(script.find("\npress "), std::string::npos);
     EXPECT_NE(script.find("\nmove "), std::string::npos);
     EXPECT_NE(script.find("\nrelease\n"), std::string::npos);
 
-    // The replay is the shipped executable's headless console, in its own process.
-    std::string seed = script.substr(15, script.find('\n') - 15);
-    std::string replay = std::string(BF_BINARY) + " --headless --seed " + seed + " --store " +
-                         (dir / "replayed.db").string() + " --script " +
-                         (dir / "session.txt").string() + " --log " + (dir / "log.txt").string() +
-                         " > " + (dir / "out.txt").string() + " 2>&1";
+    // The replay is the shipped executable's headless console, in its own process, on a store
+    // of its own, with two queries after the recording.
+    std::string replay = "{ cat " + (dir / "session.txt").string() +
+                         "; printf 'hash\\nstore score\\n'; } | " + std::string(BF_BINARY) +
+                         " --headless --script - --log " + (dir / "log.txt").string() + " > " +
+                         (dir / "out.txt").string();
     ASSERT_EQ(std::system(replay.c_str()), 0) << replay;
-    std::string a = store_rows(dir / "played.db"), b = store_rows(dir / "replayed.db");
-    EXPECT_FALSE(a.empty());
-    EXPECT_EQ(a, b);
+    std::ifstream out(dir / "out.txt");
+    std::stringstream printed;
+    printed << out.rdbuf();
+    EXPECT_EQ(printed.str(), end_state);
+    EXPECT_NE(end_state, "hash=0\nstore score=0\n");
 
     fs::remove_all(dir);
 }

@@ -101,3 +101,24 @@ TEST_F(WindowEvents, TheFirstFingerIsThePointerAndOthersAreIgnored) {
                                  {Kind::pointer_down, {72, 128}}};
     EXPECT_EQ(polled(), want);
 }
+
+// With no window manager (a bare X server; SDL's offscreen driver behaves the same) the window
+// once kept the screen's size after fullscreen, and its picture stayed cropped.
+TEST_F(WindowEvents, LeavingFullscreenGivesTheWindowItsSizeBack) {
+    polled();
+    int w0 = 0, h0 = 0;
+    SDL_GetWindowSize(window->sdl_window(), &w0, &h0);
+    for (int round = 0; round < 2; ++round) {
+        window->toggle_fullscreen();
+        polled();
+        window->toggle_fullscreen();
+        polled();
+        int w = 0, h = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window->sdl_window(), &w, &h);
+        SDL_GetRendererOutputSize(SDL_GetRenderer(window->sdl_window()), &pw, &ph);
+        EXPECT_EQ(w, w0) << round;
+        EXPECT_EQ(h, h0) << round;
+        EXPECT_EQ(pw, w0) << round;
+        EXPECT_EQ(ph, h0) << round;
+    }
+}

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "fixture.hpp"
-#include "services/links.hpp"
 #include "services/share.hpp"
+#include "services/web_links.hpp"
 
 using services_test::World;
 

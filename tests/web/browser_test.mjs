@@ -1,6 +1,7 @@
 // The web build in Debian's headless chromium, on a phone-sized touch screen: it loads, the
 // daily gift is collected and PLAY pressed, a finger dragged across the field moves the tank
-// and fires, the store survives a reload, and the page starts again with the server gone.
+// and fires, what was played replays natively to the same state, the store survives a reload,
+// and the page starts again with the server gone.
 // One screenshot per scene goes to BF_ARTEFACTS (default build/web-test/).
 //   node --test tests/web/browser_test.mjs
 import { test, before, after } from "node:test";
@@ -8,11 +9,14 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { spawnSync } from "node:child_process";
 import { serve, launch, phonePage, openGame, query, sleep } from "./site.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const site = process.env.BF_SITE || path.join(root, "build/web");
 const artefacts = process.env.BF_ARTEFACTS || path.join(root, "build/web-test");
+// The desktop build's headless console, which replays the browser's recording.
+const native = process.env.BF_NATIVE || path.join(root, "build/bouncefire");
 fs.mkdirSync(artefacts, { recursive: true });
 
 // Headless chromium has no GPU: its WebGL is a software rasteriser that manages a few frames a
@@ -152,6 +156,22 @@ test("a second finger is ignored while the first is down", async () => {
   const after = x(await query(page, "position player"));
   await touch("touchEnd", []);
   assert.ok(Math.abs(after - held) < 0.3, `the tank followed the second finger: ${held} -> ${after}`);
+});
+
+test("what was played in the browser replays natively to the same score and state", async () => {
+  // The queries run through the page are recorded too: the replay prints them where they ran.
+  const hash = await query(page, "hash");
+  const score = await query(page, "store score");
+  const recording = await page.evaluate(() => window.bouncefire.recording());
+  assert.match(recording, /^# bouncefire recording\n# version: [0-9a-f]{16}\n/);
+  assert.match(recording, /\npress [^\n]+\n(.*\n)*move /);
+  const file = path.join(artefacts, "browser_recording.txt");
+  fs.writeFileSync(file, recording);
+  const replay = spawnSync(native, ["--headless", "--script", file, "--log", "/dev/null"], { encoding: "utf8" });
+  assert.equal(replay.status, 0, replay.stderr);
+  const printed = replay.stdout.trim().split("\n");
+  assert.equal(printed.at(-2), hash);
+  assert.equal(printed.at(-1), score);
 });
 
 test("the game's diagnostic lines stay out of the browser console's default levels", async () => {

@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace platform {
@@ -30,8 +33,26 @@ void Offscreen::draw(const engine::Scene& scene, const engine::Sketch& sketch) {
 }
 
 void Offscreen::save_png(const std::string& file) const {
-    if (IMG_SavePNG(surface_, file.c_str()) != 0)
-        throw std::runtime_error(file + ": cannot write the picture (" + IMG_GetError() + ")");
+    // SDL's own file writer drops the errors of its last writes and of closing (a full disk):
+    // the file is opened, flushed and closed here, where each can be checked.
+    auto fail = [&file](const std::string& why) {
+        throw std::runtime_error(file + ": cannot write the picture (" + why + ")");
+    };
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) fail(std::strerror(errno));
+    SDL_RWops* rw = SDL_RWFromFP(out, SDL_FALSE);
+    if (!rw || IMG_SavePNG_RW(surface_, rw, 1) != 0) {
+        std::string why = IMG_GetError();
+        std::fclose(out);
+        fail(why);
+    }
+    bool written = std::fflush(out) == 0 && !std::ferror(out);
+    int error = errno;
+    if (std::fclose(out) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) fail(std::strerror(error));
 }
 
 }  // namespace platform

@@ -262,7 +262,12 @@ void Window::toggle_fullscreen() {
 }
 
 void Window::set_fullscreen(bool on) {
+    // The windowed size goes back explicitly: with no window manager to restore it (a bare X
+    // server), SDL keeps the screen's size for a window that is its old size again, and draws
+    // a picture cropped to it from then on.
+    const int width = prefs_.width, height = prefs_.height;
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!on) SDL_SetWindowSize(window_, width, height);
     prefs_.fullscreen = on;
 }
 
