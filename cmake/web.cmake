@@ -39,7 +39,21 @@ add_custom_command(OUTPUT ${BF_WEB_FONT_SUBSET}
     COMMAND ${BF_PYFTSUBSET} ${BF_WEB_FONT} "--unicodes=U+0020-007E,U+00A0-00FF,U+2010-2027,U+20AC"
             "--layout-features=*" --output-file=${BF_WEB_FONT_SUBSET}
     DEPENDS ${BF_WEB_FONT} VERBATIM)
-add_custom_target(bf_web_font DEPENDS ${BF_WEB_FONT_SUBSET})
+# The sounds go as IMA ADPCM (tools/adpcm_wav.py): a quarter of the bytes, which PCM would not
+# lose to compression.
+file(GLOB bf_web_sounds CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.wav)
+set(BF_WEB_SOUNDS ${CMAKE_BINARY_DIR}/sounds)
+set(bf_web_packed)
+foreach(wav ${bf_web_sounds})
+    get_filename_component(name ${wav} NAME)
+    add_custom_command(OUTPUT ${BF_WEB_SOUNDS}/${name}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${BF_WEB_SOUNDS}
+        COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/adpcm_wav.py ${wav} ${BF_WEB_SOUNDS}/${name}
+        DEPENDS ${wav} ${CMAKE_SOURCE_DIR}/tools/adpcm_wav.py VERBATIM)
+    list(APPEND bf_web_packed ${BF_WEB_SOUNDS}/${name})
+endforeach()
+list(APPEND bf_web_packed ${BF_WEB_FONT_SUBSET})
+add_custom_target(bf_web_packed DEPENDS ${bf_web_packed})
 
 macro(bf_web_targets)
     # Reads the scripts and scenes straight from the disk through node.
@@ -64,10 +78,13 @@ macro(bf_web_targets)
         "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
         "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_audio_funcs.json"
         "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/data/scenes"
-        "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/data/assets"
+        "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sprites@/data/assets/sprites"
+        "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/icon.svg@/data/assets/icon.svg"
+        "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/CREDITS.txt@/data/assets/CREDITS.txt"
+        "SHELL:--preload-file ${BF_WEB_SOUNDS}@/data/assets/sounds"
         "SHELL:--preload-file ${BF_WEB_FONT_SUBSET}@${BF_WEB_FONT}")
-    add_dependencies(bouncefire_page bf_web_font)
+    add_dependencies(bouncefire_page bf_web_packed)
     # The data package changes with the files in it.
     file(GLOB_RECURSE web_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/* ${CMAKE_SOURCE_DIR}/assets/*)
-    set_property(TARGET bouncefire_page APPEND PROPERTY LINK_DEPENDS ${web_data} ${BF_WEB_FONT_SUBSET})
+    set_property(TARGET bouncefire_page APPEND PROPERTY LINK_DEPENDS ${web_data} ${bf_web_packed})
 endmacro()
