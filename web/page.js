@@ -41,8 +41,12 @@
     notice.style.display = "block";
   }
 
+  // The build names the game's files by their content (scripts/web).
+  const NAMES = @NAMES@;
+
   window.Module = {
     canvas: document.getElementById("canvas"),
+    locateFile: (path, prefix) => prefix + (NAMES[path] || path),
     bfPersistent: false,
     bfPersist: persist,
     bfDrawRatio: capDrawRatio,
@@ -50,6 +54,7 @@
       window.bouncefire.firstFrameMs = performance.now();
       notice.style.display = "none";
       resolveReady();
+      keepOffline();
     },
     preRun: [function () {
       // ?renderer=software (or opengles2) picks SDL's renderer, for comparing them.
@@ -126,7 +131,10 @@
   }
   document.addEventListener("gesturestart", (e) => e.preventDefault());
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("bouncefire: no offline cache", e));
+  // The offline copy is made once the game runs, from what the browser has just downloaded:
+  // sooner, it would compete with the game's own files for a slow link.
+  function keepOffline() {
+    if ("serviceWorker" in navigator && location.protocol !== "file:")
+      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("bouncefire: no offline cache", e));
   }
 })();
