@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 #include "app/overlay_art.hpp"
@@ -30,13 +31,32 @@ Options prepared(Options o) {
 
 Session::Session(Options options, engine::FrontEnd& front_end)
     : options_(prepared(std::move(options))), front_end_(front_end) {
+    std::optional<RecordingStart> start;
+    if (options_.script) {
+        std::ostringstream unread;  // play() says why
+        script_in_ = Console::open_script(*options_.script, unread);
+        if (script_in_) {
+            ScriptHead head = read_head(*script_in_);
+            start = std::move(head.start);
+            script_head_lines_ = head.lines;
+        }
+        // A recording plays on a store of its own made from its head: the progress the front
+        // end keeps is left alone.
+        if (start) options_.store.reset();
+    }
     game_ = std::make_unique<Game>(options_, front_end_.desktop());
+    if (start) {
+        apply_start(*start, *game_);
+        options_.seed = start->seed;
+    }
     front_end_.open(game_->log());
     if (options_.record) {
         record_.open(*options_.record, std::ios::trunc);
         if (!record_) throw std::runtime_error(*options_.record + ": cannot write the recording");
     }
     console_ = std::make_unique<Console>(*game_, std::cout);
+    // The player's input reaches the game as console lines: the online board records them there.
+    if (game_->board()) game_->board()->attach(*console_);
     script_ = std::make_unique<InputScript>(*console_, game_->engine(),
                                             options_.record ? &record_ : nullptr);
     router_ = std::make_unique<PointerRouter>(*script_, game_->engine());
@@ -68,7 +88,8 @@ int Session::play() {
         show();
     };
     try {
-        return console_->run_script(*options_.script, std::cerr);
+        if (!script_in_) return console_->run_script(*options_.script, std::cerr);
+        return console_->run(*script_in_, *options_.script, std::cerr, script_head_lines_ + 1);
     } catch (const Closed&) {
         return 0;
     }
