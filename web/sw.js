@@ -6,10 +6,13 @@ const BUILD = "@BUILD@";
 const FILES = @FILES@;
 const CACHE = "bouncefire-" + BUILD;
 
+// The page registers the worker after its first frame, so the browser's own cache holds every
+// file by then: the game's files under their content names are taken from it as they are, the
+// others after the server confirms them unchanged.
 self.addEventListener("install", (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" }))))
+      .then((cache) => cache.addAll(FILES))
       .then(() => self.skipWaiting()));
 });
 
@@ -23,7 +26,10 @@ self.addEventListener("activate", (event) => {
 
 self.addEventListener("fetch", (event) => {
   const request = event.request;
-  if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== "GET" || url.origin !== self.location.origin) return;
+  // The online leaderboard's answers are always the board's own, never a kept copy.
+  if (url.pathname.startsWith("/v1/")) return;
   event.respondWith(
     caches.open(CACHE).then((cache) =>
       cache.match(request, { ignoreSearch: true }).then((hit) => hit || fetch(request))));

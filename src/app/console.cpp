@@ -286,7 +286,16 @@ void Console::execute(const std::string& raw) {
     const Command& c = it->second;
     std::size_t args = l.words.size() - 1;
     if (args < c.min_args || args > c.max_args) fail("expected: " + c.usage);
-    c.handler(l);
+    if (before_line) before_line(l.text);
+    ++running_;
+    try {
+        c.handler(l);
+    } catch (...) {
+        --running_;
+        throw;
+    }
+    --running_;
+    if (after_line) after_line(l.text);
 }
 
 void Console::play(const InputRecord& input) {

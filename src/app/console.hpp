@@ -71,6 +71,11 @@ public:
     std::function<void()> frame_hook;
     // Runs after every script line that ran without error; a recording writes it there.
     std::function<void(const std::string&)> line_hook;
+    // Around each line that runs, from a script or a window alike: before its handler, and
+    // after it when it ran without error. The online board's record of a session listens here.
+    std::function<void(const std::string&line)> before_line, after_line;
+    // True while a line runs (frames stepped inside one belong to that line).
+    bool running_line() const { return running_ > 0; }
 
     void print(const std::string& query, const std::string& value);
 
@@ -108,6 +113,7 @@ private:
     Game& game_;
     std::ostream& out_;
     std::map<std::string, Command, std::less<>> commands_;
+    int running_ = 0;
 };
 
 }  // namespace app

@@ -15,6 +15,8 @@ namespace app {
 
 namespace {
 constexpr std::string_view kSaveReset = "Your saved progress could not be read and was reset";
+constexpr std::string_view kSaveMended =
+    "Your saved progress was damaged; what could still be read is kept";
 // Long enough to read a sentence about lost progress.
 constexpr float kNoticeLength = 5;
 }  // namespace
@@ -63,7 +65,8 @@ Game::Game(const Options& options, services::Desktop* desktop) {
         desktop ? *desktop : headless_desktop_, engine_->calendar(),
         sqlite ? sqlite->database() : nullptr);
     if (sqlite && sqlite->set_aside())
-        services_->overlay().show_toast(std::string(kSaveReset), kNoticeLength);
+        services_->overlay().show_toast(
+            std::string(sqlite->recovered() > 0 ? kSaveMended : kSaveReset), kNoticeLength);
     // A save damaged or edited between runs, or changed by the console, is mended before the
     // next scene's components read it.
     auto mend = [this] {
@@ -77,9 +80,26 @@ Game::Game(const Options& options, services::Desktop* desktop) {
     mend();
     engine_->on_scene_changed = [mend](int) { mend(); };
     engine_->provide(*services_);
+
+    const std::string board_url = options.board ? (*options.board == "off" ? "" : *options.board)
+                                                : services_->settings().board_url;
+    if (!board_url.empty()) {
+        try {
+            board_ = std::make_unique<BoardLink>(*this, board_url);
+            services_->games().set_online_board(&board_->client());
+        } catch (const std::exception& e) {
+            log_.write(std::string("board: ") + e.what());
+        }
+    }
 }
 
 Game::~Game() {
+    if (board_) {
+        // What is left waits in the database for the next launch; quitting waits on nothing.
+        board_->finish(0.5);
+        services_->games().set_online_board(nullptr);
+        board_.reset();
+    }
     engine_.reset();
     services_.reset();
     if (store_) store_->flush();
@@ -145,6 +165,7 @@ bool Game::sound_on() const {
 void Game::frame(double dt) {
     engine_->frame(dt);
     services_->update(static_cast<float>(dt));
+    if (after_frame) after_frame();
 }
 
 }  // namespace app

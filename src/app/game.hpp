@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/board_link.hpp"
 #include "app/options.hpp"
 #include "engine/engine.hpp"
 #include "engine/library.hpp"
@@ -46,9 +47,12 @@ public:
     engine::Log& log() { return log_; }
     engine::SceneLibrary& library() { return *library_; }
     services::Services& services() { return *services_; }
+    // The online leaderboard, when one is set (--board, or board_url in the settings).
+    BoardLink* board() { return board_.get(); }
 
-    // One frame, then the services and the store catch up.
+    // One frame, then the services and the store catch up, then after_frame.
     void frame(double dt = engine::Engine::kStep);
+    std::function<void()> after_frame;
 
     // The primary pointer at a canvas point. The services' cards and panels take a press
     // first; a press they take, through its release, never reaches the scene. The window
@@ -79,6 +83,7 @@ private:
     services::RecordingDesktop headless_desktop_;
     std::unique_ptr<services::Services> services_;
     bool overlay_has_press_ = false;
+    std::unique_ptr<BoardLink> board_;
 };
 
 }  // namespace app

@@ -40,6 +40,7 @@ const char* usage() {
     return "usage: bouncefire [--headless] [--script FILE|-] [--store FILE] [--seed N]\n"
            "                  [--log FILE] [--data DIR] [--fps N] [--screenshot FILE.png]\n"
            "                  [--size WxH] [--record FILE] [--monkey EVENTS] [--verbose]\n"
+           "                  [--board URL|off]   the online leaderboard (off: the local one)\n"
            "       bouncefire --check [--data DIR]   check every scene and template file\n"
            "A script's lines are at most 4096 bytes long, and one frames or seconds command\n"
            "runs at most 10000000 frames (46 hours of play; minutes of waiting headless).\n";
@@ -82,13 +83,21 @@ Options parse_options(const std::vector<std::string>& args) {
             o.size_given = true;
         } else if (a == "--record")
             o.record = value();
-        else if (a == "--monkey")
+        else if (a == "--board") {
+            o.board = value();
+            if (*o.board != "off" && o.board->rfind("http://", 0) != 0 &&
+                o.board->rfind("https://", 0) != 0)
+                throw std::invalid_argument("--board: expected http://HOST:PORT or off, got \"" +
+                                            *o.board + "\"");
+        } else if (a == "--monkey")
             o.monkey = whole_number<long>(a, value(), 1, 1'000'000'000);
         else
             throw std::invalid_argument(a + ": unknown option");
     }
     if (o.monkey && !o.headless)
         throw std::invalid_argument("--monkey: plays without a window, so it needs --headless");
+    if (o.monkey && o.board && *o.board != "off")
+        throw std::invalid_argument("--monkey: plays offline, so it takes no --board");
     if (o.monkey && o.script)
         throw std::invalid_argument("--monkey: plays its own events, so it takes no --script");
     if (o.monkey && o.record)

@@ -26,6 +26,8 @@ struct Options {
     bool size_given = false;
     std::optional<std::string> record;
     std::optional<long> monkey;  // seeded random events to play, headless
+    // The online leaderboard's address, or "off"; without it, the settings' board_url.
+    std::optional<std::string> board;
     bool help = false;
     bool check = false;  // read every scene and template, report the faults, quit
 };

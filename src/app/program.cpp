@@ -43,7 +43,10 @@ int run_script(Options options) {
             if (recorded_line(l)) record << l << '\n';
         };
     }
+    if (game.board()) game.board()->attach(console);
     int status = console.run(*script, name, std::cerr, head.lines + 1);
+    // What the session leaves to send goes now, while the board answers.
+    if (game.board()) game.board()->finish(15);
     if (record && !(record << std::flush)) {
         std::cerr << "error: " << *options.record << ": cannot write the recording\n";
         status = 2;

@@ -55,6 +55,8 @@ Session::Session(Options options, engine::FrontEnd& front_end)
         if (!record_) throw std::runtime_error(*options_.record + ": cannot write the recording");
     }
     console_ = std::make_unique<Console>(*game_, std::cout);
+    // The player's input reaches the game as console lines: the online board records them there.
+    if (game_->board()) game_->board()->attach(*console_);
     script_ = std::make_unique<InputScript>(*console_, game_->engine(),
                                             options_.record ? &record_ : nullptr);
     router_ = std::make_unique<PointerRouter>(*script_, game_->engine());

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "services/board_client.hpp"
 #include "services/log_text.hpp"
 
 namespace services {
@@ -177,7 +178,46 @@ void GamesServices::show_leaderboard(const std::string& leaderboard_id) {
 }
 
 void GamesServices::open_panel(const std::string& leaderboard_id) {
+    if (board_) {
+        board_->refresh();
+        return show_online_board();
+    }
     overlay_.open_leaderboard("Leaderboard", top_scores(leaderboard_id, kShownScores));
+}
+
+void GamesServices::set_online_board(BoardClient* board) {
+    if (board_) board_->on_change = nullptr;
+    board_ = board;
+    if (board_)
+        board_->on_change = [this] {
+            if (overlay_.leaderboard()) show_online_board();
+        };
+}
+
+void GamesServices::show_online_board() {
+    const BoardView& all = board_->view("alltime");
+    const BoardView& week = board_->view("weekly");
+    std::vector<LeaderboardRow> rows;
+    for (const BoardEntry& e : all.top)
+        rows.push_back({static_cast<int>(e.rank), e.score, ""});
+    auto place = [](const BoardView& v) {
+        return v.my_rank ? "#" + std::to_string(*v.my_rank) : std::string("-");
+    };
+    // Where the player stands, with the neighbours, the player's own row in brackets.
+    std::string best;
+    if (all.loaded) {
+        best = "You: " + place(all) + ", this week " + place(week) + ";";
+        for (const BoardEntry& e : all.around) {
+            const bool me = e.player == board_->player();
+            best += std::string(me ? " [" : " ") + std::to_string(e.rank) + ". " +
+                    std::to_string(e.score) + (me ? "]" : "");
+        }
+    }
+    std::string note = board_->waiting() > 0 ? "offline, will send later"
+                       : !all.loaded         ? "offline"
+                       : rows.empty()        ? "No scores yet"
+                                             : "";
+    overlay_.open_leaderboard("Leaderboard", std::move(rows), std::move(best), std::move(note));
 }
 
 void GamesServices::set_online(bool on) {

@@ -19,6 +19,8 @@ struct sqlite3;
 
 namespace services {
 
+class BoardClient;
+
 // Nothing to configure for the local player; kept so set-up reads as it does everywhere.
 struct ClientConfiguration {};
 
@@ -60,9 +62,14 @@ public:
     // player back in.
     void set_online(bool on);
 
+    // With an online leaderboard the panel shows its all-time top 10 and the player's places
+    // (the board's answers may come later; the panel fills in then). Null: the local board.
+    void set_online_board(BoardClient* board);
+
 private:
     void write(const std::string& line) const { log_.write("games: " + line); }
     void open_panel(const std::string& leaderboard_id);
+    void show_online_board();
     bool prepare_table();
     bool read_remembered() const;
     void remember_sign_in();
@@ -77,6 +84,7 @@ private:
     bool online_;
     bool signed_in_ = false;
     bool remembered_ = false;
+    BoardClient* board_ = nullptr;
 };
 
 }  // namespace services

@@ -154,6 +154,12 @@ void Overlay::open_leaderboard(std::string title, std::vector<LeaderboardRow> ro
         leaderboard_->best = "Your best: " + std::to_string(leaderboard_->rows.front().score);
 }
 
+void Overlay::open_leaderboard(std::string title, std::vector<LeaderboardRow> rows,
+                               std::string best, std::string note) {
+    leaderboard_ = LeaderboardPanel{kPanel,      std::move(title), std::move(rows),
+                                    kPanelClose, std::move(best),  std::move(note)};
+}
+
 void Overlay::show_toast(std::string text, float seconds) {
     toast_ = Toast{kToast, std::move(text), seconds};
 }

@@ -106,6 +106,9 @@ public:
     // on_reward runs when the countdown ends; closing the card early skips it.
     void open_rewarded(std::function<void()> on_reward);
     void open_leaderboard(std::string title, std::vector<LeaderboardRow> rows);
+    // A board of many players: the lines under the rows say where this one stands.
+    void open_leaderboard(std::string title, std::vector<LeaderboardRow> rows, std::string best,
+                          std::string note);
     void show_toast(std::string text, float seconds = kToastLength);
 
 private:

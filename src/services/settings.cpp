@@ -34,6 +34,7 @@ constexpr std::array kFields = {
     Field{"leaderboard_id", &Settings::leaderboard_id},
     Field{"ad_fill", &Settings::ad_fill},
     Field{"games_services_online", &Settings::games_services_online},
+    Field{"board_url", &Settings::board_url},
 };
 
 bool is_link(std::string_view key) {
@@ -86,8 +87,10 @@ std::string shown(const nlohmann::json& value) {
 std::string apply(Settings& s, const Field& f, const nlohmann::json& value) {
     if (auto* text = std::get_if<std::string Settings::*>(&f.member)) {
         if (!value.is_string()) return "expected a text, got " + shown(value);
-        // A link may be left unset: its button is hidden. Names and identifiers may not.
-        if (value.get_ref<const std::string&>().empty() && !is_link(f.key))
+        // A link may be left unset: its button is hidden. So may the online board: the local
+        // one stays. Names and identifiers may not.
+        if (value.get_ref<const std::string&>().empty() && !is_link(f.key) &&
+            f.key != std::string_view("board_url"))
             return "expected a text, got \"\"";
         s.** text = value.get<std::string>();
     } else {

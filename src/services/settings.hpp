@@ -27,6 +27,8 @@ struct Settings {
     std::string leaderboard_id;
     bool ad_fill = false;                // house ads fill their loads
     bool games_services_online = false;  // sign-in can succeed
+    // The online leaderboard (http://host:port); empty keeps the local board only.
+    std::string board_url;
 
     // The shipped file's values, as the build copied them.
     static const Settings& built_in();
