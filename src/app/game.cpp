@@ -15,6 +15,8 @@ namespace app {
 
 namespace {
 constexpr std::string_view kSaveReset = "Your saved progress could not be read and was reset";
+constexpr std::string_view kSaveMended =
+    "Your saved progress was damaged; what could still be read is kept";
 // Long enough to read a sentence about lost progress.
 constexpr float kNoticeLength = 5;
 }  // namespace
@@ -63,7 +65,8 @@ Game::Game(const Options& options, services::Desktop* desktop) {
         desktop ? *desktop : headless_desktop_, engine_->calendar(),
         sqlite ? sqlite->database() : nullptr);
     if (sqlite && sqlite->set_aside())
-        services_->overlay().show_toast(std::string(kSaveReset), kNoticeLength);
+        services_->overlay().show_toast(
+            std::string(sqlite->recovered() > 0 ? kSaveMended : kSaveReset), kNoticeLength);
     // A save damaged or edited between runs, or changed by the console, is mended before the
     // next scene's components read it.
     auto mend = [this] {

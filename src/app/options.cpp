@@ -100,6 +100,9 @@ Options parse_options(const std::vector<std::string>& args) {
         throw std::invalid_argument("--monkey: plays offline, so it takes no --board");
     if (o.monkey && o.script)
         throw std::invalid_argument("--monkey: plays its own events, so it takes no --script");
+    if (o.monkey && o.record)
+        throw std::invalid_argument(
+            "--record: records a script or a player, not --monkey's events");
     if (o.headless && o.screenshot)
         throw std::invalid_argument("--screenshot: renders a picture, so it cannot be --headless");
     if (o.size_given && !o.screenshot)

@@ -22,15 +22,8 @@ int run_script(Options options) {
     const std::string name = options.script.value_or("-");
     const std::unique_ptr<std::istream> script = Console::open_script(name, std::cerr);
     if (!script) return 2;
-    // The comment lines at the top, where a recording keeps its head, are read before the game
-    // is made; the rest runs as it comes (standard input may still be being written).
-    std::string head, line;
-    int head_lines = 0;
-    while (script->peek() == '#' && std::getline(*script, line)) {
-        head += line + '\n';
-        ++head_lines;
-    }
-    const std::optional<RecordingStart> start = read_start(head);
+    const ScriptHead head = read_head(*script);
+    const std::optional<RecordingStart>& start = head.start;
     if (start && options.store)
         throw RecordingError(
             "a recording replays on a store of its own, made from its head: "
@@ -51,7 +44,7 @@ int run_script(Options options) {
         };
     }
     if (game.board()) game.board()->attach(console);
-    int status = console.run(*script, name, std::cerr, head_lines + 1);
+    int status = console.run(*script, name, std::cerr, head.lines + 1);
     // What the session leaves to send goes now, while the board answers.
     if (game.board()) game.board()->finish(15);
     if (record && !(record << std::flush)) {

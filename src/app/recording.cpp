@@ -126,6 +126,16 @@ std::optional<RecordingStart> read_start(const std::string& text) {
     return start;
 }
 
+ScriptHead read_head(std::istream& in) {
+    std::string head, line;
+    int lines = 0;
+    while (in.peek() == '#' && std::getline(in, line)) {
+        head += line + '\n';
+        ++lines;
+    }
+    return {read_start(head), lines};
+}
+
 void apply_start(const RecordingStart& start, Game& game) {
     const std::string here = play_version(game.library().data_dir());
     if (start.version != here)

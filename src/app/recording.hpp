@@ -55,6 +55,15 @@ void write_start(std::ostream& out, const RecordingStart& start);
 // naming the line for a head that is damaged.
 std::optional<RecordingStart> read_start(const std::string& text);
 
+// The comment lines at the top of a script, read off its stream before the game is made (the
+// rest is left to run as it comes): the head when the script is a recording, and how many
+// lines were read. Throws RecordingError for a damaged head.
+struct ScriptHead {
+    std::optional<RecordingStart> start;
+    int lines = 0;
+};
+ScriptHead read_head(std::istream& in);
+
 // Puts a game, fresh and on a store of its own, where the recording started. Throws
 // RecordingError when the game plays another version or its store is not empty.
 void apply_start(const RecordingStart& start, Game& game);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 #include "app/overlay_art.hpp"
@@ -30,7 +31,24 @@ Options prepared(Options o) {
 
 Session::Session(Options options, engine::FrontEnd& front_end)
     : options_(prepared(std::move(options))), front_end_(front_end) {
+    std::optional<RecordingStart> start;
+    if (options_.script) {
+        std::ostringstream unread;  // play() says why
+        script_in_ = Console::open_script(*options_.script, unread);
+        if (script_in_) {
+            ScriptHead head = read_head(*script_in_);
+            start = std::move(head.start);
+            script_head_lines_ = head.lines;
+        }
+        // A recording plays on a store of its own made from its head: the progress the front
+        // end keeps is left alone.
+        if (start) options_.store.reset();
+    }
     game_ = std::make_unique<Game>(options_, front_end_.desktop());
+    if (start) {
+        apply_start(*start, *game_);
+        options_.seed = start->seed;
+    }
     front_end_.open(game_->log());
     if (options_.record) {
         record_.open(*options_.record, std::ios::trunc);
@@ -70,7 +88,8 @@ int Session::play() {
         show();
     };
     try {
-        return console_->run_script(*options_.script, std::cerr);
+        if (!script_in_) return console_->run_script(*options_.script, std::cerr);
+        return console_->run(*script_in_, *options_.script, std::cerr, script_head_lines_ + 1);
     } catch (const Closed&) {
         return 0;
     }

@@ -56,6 +56,8 @@ private:
     void show();
 
     Options options_;
+    std::unique_ptr<std::istream> script_in_;  // --script, past the comment lines at its top
+    int script_head_lines_ = 0;
     engine::FrontEnd& front_end_;
     std::unique_ptr<Game> game_;
     std::ofstream record_;

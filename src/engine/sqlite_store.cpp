@@ -1,5 +1,7 @@
 #include "engine/sqlite_store.hpp"
 
+#include <utility>
+
 #include <sqlite3.h>
 #include <algorithm>
 
@@ -181,6 +183,57 @@ int run(sqlite3_stmt* stmt) {
     return rc;
 }
 
+// The value of a row of the progress table (key, kind, value), or nothing when the row holds
+// a kind or a value this game never writes.
+std::optional<StoreValue> value_of(sqlite3_stmt* r) {
+    int type = sqlite3_column_type(r, 2);
+    std::optional<StoreValue> value;
+    switch (sqlite3_column_int(r, 1)) {
+        case kInt: {
+            sqlite3_int64 i = sqlite3_column_int64(r, 2);
+            if (type == SQLITE_INTEGER && i >= std::numeric_limits<std::int32_t>::min() &&
+                i <= std::numeric_limits<std::int32_t>::max()) {
+                value = static_cast<std::int32_t>(i);
+            }
+            break;
+        }
+        case kFloat:
+            // SQLite keeps a NaN as NULL. A double beyond a float's range (a file
+            // written by something else) has no float to become, and reads as missing.
+            if (type == SQLITE_FLOAT) {
+                double d = sqlite3_column_double(r, 2);
+                if (std::isinf(d) || std::fabs(d) <= std::numeric_limits<float>::max())
+                    value = static_cast<float>(d);
+            }
+            if (type == SQLITE_NULL) value = std::numeric_limits<float>::quiet_NaN();
+            break;
+        case kText:
+            if (type == SQLITE_TEXT) {
+                value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(r, 2)),
+                                    sqlite3_column_bytes(r, 2));
+            }
+            break;
+    }
+    return value;
+}
+
+// The rows of a damaged file that can still be read, up to the first fault.
+std::vector<std::pair<std::string, StoreValue>> salvage(sqlite3* db) {
+    std::vector<std::pair<std::string, StoreValue>> rows;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM progress", -1, &raw, nullptr) !=
+        SQLITE_OK)
+        return rows;
+    Statement stmt(raw);
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        sqlite3_stmt* r = stmt.get();
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(r, 0));
+        std::optional<StoreValue> value = value_of(r);
+        if (key && value) rows.emplace_back(std::string(key, sqlite3_column_bytes(r, 0)), *value);
+    }
+    return rows;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Log& log) {
@@ -194,11 +247,17 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Lo
         sqlite3_close(db);
         throw;
     }
+    std::vector<std::pair<std::string, StoreValue>> kept;
     if (found != Found::ours && found != Found::empty) {
+        // A damaged store of ours may still give some of its rows; they go to the fresh one.
+        if (found == Found::damaged) kept = salvage(db);
         sqlite3_close(db);
         aside = move_aside(path);
         log.write("store " + path + " " + describe(found) + "; moved it to " + *aside +
-                  " and started a fresh store");
+                  " and started a fresh store" +
+                  (kept.empty() ? std::string()
+                                : " with the " + std::to_string(kept.size()) +
+                                      " values that could still be read"));
         db = connect(path);
         found = Found::empty;
     }
@@ -213,6 +272,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, const Lo
     if (found == Found::empty) exec(db, path, kCreateSchema);
     store->prepare_statements();
     store->load();
+    for (auto& [key, value] : kept)
+        store->put(key, std::move(value));
+    store->recovered_ = kept.size();
+    store->flush();
     return store;
 }
 
@@ -256,34 +319,7 @@ void SqliteStore::load() {
         sqlite3_stmt* r = rows.get();
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(r, 0)),
                         sqlite3_column_bytes(r, 0));
-        int type = sqlite3_column_type(r, 2);
-        std::optional<StoreValue> value;
-        switch (sqlite3_column_int(r, 1)) {
-            case kInt: {
-                sqlite3_int64 i = sqlite3_column_int64(r, 2);
-                if (type == SQLITE_INTEGER && i >= std::numeric_limits<std::int32_t>::min() &&
-                    i <= std::numeric_limits<std::int32_t>::max()) {
-                    value = static_cast<std::int32_t>(i);
-                }
-                break;
-            }
-            case kFloat:
-                // SQLite keeps a NaN as NULL. A double beyond a float's range (a file
-                // written by something else) has no float to become, and reads as missing.
-                if (type == SQLITE_FLOAT) {
-                    double d = sqlite3_column_double(r, 2);
-                    if (std::isinf(d) || std::fabs(d) <= std::numeric_limits<float>::max())
-                        value = static_cast<float>(d);
-                }
-                if (type == SQLITE_NULL) value = std::numeric_limits<float>::quiet_NaN();
-                break;
-            case kText:
-                if (type == SQLITE_TEXT) {
-                    value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(r, 2)),
-                                        sqlite3_column_bytes(r, 2));
-                }
-                break;
-        }
+        std::optional<StoreValue> value = value_of(r);
         if (value) {
             cache_.emplace(std::move(key), Entry{std::move(*value)});
         } else {

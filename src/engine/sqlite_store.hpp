@@ -30,8 +30,8 @@ public:
     // Opens the store at path, creating the file and its folder when missing. A file that is
     // not a store of this game (not a database, damaged, or someone else's tables) is renamed
     // to path.broken-N, N being the first number whose names are all free, one log line names
-    // both files, and a fresh store starts at path. Throws StoreError when no store can be
-    // opened. The log must outlive the store.
+    // both files, and a fresh store starts at path, holding what a damaged one still gave. Throws
+    // StoreError when no store can be opened. The log must outlive the store.
     static std::unique_ptr<SqliteStore> open(const std::string& path, const Log& log);
 
     ~SqliteStore() override;
@@ -53,6 +53,9 @@ public:
     const std::string& path() const { return path_; }
     // Where open() moved a file it could not read, or nothing when it read the file it found.
     const std::optional<std::string>& set_aside() const { return set_aside_; }
+    // How many values of a damaged file set aside could still be read; the fresh store holds
+    // them.
+    std::size_t recovered() const { return recovered_; }
 
 private:
     struct Entry {
@@ -74,6 +77,7 @@ private:
 
     std::string path_;
     std::optional<std::string> set_aside_;
+    std::size_t recovered_ = 0;
     const Log& log_;
     sqlite3* db_;
     sqlite3_stmt* begin_ = nullptr;

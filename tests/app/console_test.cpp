@@ -154,6 +154,8 @@ TEST(Options, BadValuesNameTheOption) {
           Case{{"--monkey", "10"}, "--monkey: plays without a window"},
           Case{{"--headless", "--monkey", "10", "--script", "-"},
                "--monkey: plays its own events, so it takes no --script"},
+          Case{{"--headless", "--monkey", "10", "--record", "r.txt"},
+               "--record: records a script or a player, not --monkey's events"},
           Case{{"--screenshot", "a.png", "--size", "720"}, "--size: expected WIDTHx"},
           Case{{"--screenshot", "a.png", "--size", "10x800"}, "got \"10x800\""},
           Case{{"--screenshot", "a.png", "--size", "450x800x2"}, "--size: "},

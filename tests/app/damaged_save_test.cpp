@@ -11,6 +11,7 @@
 #include "app/console.hpp"
 #include "app/game.hpp"
 #include "app/options.hpp"
+#include "damaged_store.hpp"
 #include "engine/log.hpp"
 #include "engine/sqlite_store.hpp"
 
@@ -75,6 +76,16 @@ TEST(DamagedSave, AnUnreadableBalanceIsMendedLoggedAndToldOnce) {
     EXPECT_EQ(count(folder.logged(), "the balance coi held \"+4000\""), 1u) << folder.logged();
     app::Game again(folder.options());
     EXPECT_EQ(run(again, "load 0\nframes 2\nshown toast\n"), "shown toast=<none>\n");
+}
+
+TEST(DamagedSave, WhatADamagedStoreStillHoldsIsKeptAndThePlayerTold) {
+    SaveFolder folder;
+    tests::make_store_with_a_damaged_page(folder.store());
+    app::Game game(folder.options());
+    EXPECT_EQ(run(game, "load 0\nframes 2\nshown toast\nstore key0\n"),
+              "shown toast=Your saved progress was damaged; what could still be read is kept\n"
+              "store key0=value0\n");
+    EXPECT_TRUE(fs::exists(folder.store() + ".broken-1"));
 }
 
 TEST(DamagedSave, AFileThatIsNoStoreIsSetAsideAndThePlayerTold) {

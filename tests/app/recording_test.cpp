@@ -108,7 +108,7 @@ TEST(Recording, ThePlayVersionFollowsTheScenes) {
     fs::remove_all(dir);
 }
 
-// The shipped executable: a level played headless on a store with progress and recorded, then
+// The shipped executables: a level played headless on a store with progress and recorded, then
 // the recording replayed with the same queries after it, on no store at all.
 TEST(Recording, AHeadlessRunReplaysToTheSameScoreAndHash) {
     const fs::path dir =
@@ -128,6 +128,10 @@ TEST(Recording, AHeadlessRunReplaysToTheSameScoreAndHash) {
     sh(bin + " --seed 12 --store " + store + " --record " + (dir / "rec.txt").string() +
        " --script " + (dir / "play.txt").string() + " > " + (dir / "played.txt").string());
     sh(bin + " --script " + (dir / "rec.txt").string() + " > " + (dir / "replayed.txt").string());
+    // The same through the session a window plays, with no device: there too a recording plays
+    // on a store of its own, whatever store the front end keeps.
+    sh(std::string(BF_SESSION_BINARY) + " --log /dev/null --store " + store + " --script " +
+       (dir / "rec.txt").string() + " > " + (dir / "session.txt").string());
     auto text = [&](const char* name) {
         std::ifstream in(dir / name);
         std::stringstream s;
@@ -137,6 +141,7 @@ TEST(Recording, AHeadlessRunReplaysToTheSameScoreAndHash) {
     EXPECT_NE(text("rec.txt").find("\n# store: int power1 170\n"), std::string::npos);
     EXPECT_NE(text("played.txt").find("store score="), std::string::npos);
     EXPECT_EQ(text("replayed.txt"), text("played.txt"));
+    EXPECT_EQ(text("session.txt"), text("played.txt"));
     // A store given with a recording is refused: the replay never touches it.
     EXPECT_NE(std::system((bin + " --store " + store + " --script " + (dir / "rec.txt").string() +
                            " > /dev/null 2>&1")

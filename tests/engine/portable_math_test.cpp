@@ -2,6 +2,7 @@
 
 #include "engine/math.hpp"
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,3 +110,35 @@ TEST(PortableMath, ArcTangentWithinOneUlpAndAtTheEdges) {
 }
 
 }  // namespace
+
+// Box2D's rotations, computed inline in its headers and in its own files alike, are the
+// engine's functions to the bit: a body set to an angle, and one spun for a second.
+TEST(PortableMath, BoxTwoDTurnsItsBodiesWithThem) {
+    b2World world(b2Vec2(0, 0));
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    b2Body* body = world.CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    body->CreateFixture(&circle, 1);
+    // glibc's sinf and cosf round both parts of the first four turns the other way. Read
+    // through a volatile, so that no compiler works the C library's answers out beforehand.
+    volatile float turns[] = {0x1.33f0a4p-2f, 0x1.9e46d4p-1f, -0x1.4ff616p+0f, 0x1.d077ep+0f,
+                              1234.5f};
+    for (const float angle : turns) {
+        body->SetTransform(b2Vec2(0.3f, -1), angle);
+        EXPECT_EQ(body->GetTransform().q.s, portable::sin(angle)) << angle;
+        EXPECT_EQ(body->GetTransform().q.c, portable::cos(angle)) << angle;
+        const b2Rot inline_rot(angle);
+        EXPECT_EQ(inline_rot.s, portable::sin(angle)) << angle;
+        EXPECT_EQ(inline_rot.c, portable::cos(angle)) << angle;
+        EXPECT_EQ(inline_rot.GetAngle(), portable::atan2(inline_rot.s, inline_rot.c)) << angle;
+    }
+    body->SetAngularVelocity(7.3f);
+    for (int i = 0; i < 60; ++i)
+        world.Step(1.0f / 60, 8, 3);
+    const float angle = body->GetAngle();
+    EXPECT_GT(std::fabs(angle), 1.0f);
+    EXPECT_EQ(body->GetTransform().q.s, portable::sin(angle));
+    EXPECT_EQ(body->GetTransform().q.c, portable::cos(angle));
+}

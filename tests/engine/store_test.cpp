@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "damaged_store.hpp"
 #include "engine/log.hpp"
 #include "engine/memory_store.hpp"
 #include "engine/sqlite_store.hpp"
@@ -286,6 +287,32 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"newer", make_newer, "holds tables this game does not know"},
                       BrokenCase{"damaged", make_damaged, "is damaged"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged store once lost every value; those its readable pages still hold are kept.
+TEST_F(SqliteStoreTest, ADamagedStoreKeepsWhatCanStillBeRead) {
+    tests::make_store_with_a_damaged_page(path);
+    auto store = SqliteStore::open(path, log);
+    ASSERT_TRUE(store->set_aside());
+    EXPECT_GT(store->recovered(), 100u);
+    EXPECT_LT(store->recovered(), std::size_t{tests::kDamagedStoreKeys});
+    std::size_t found = 0;
+    for (int i = 0; i < tests::kDamagedStoreKeys; ++i)
+        if (store->find("key" + std::to_string(i))) {
+            EXPECT_EQ(store->get_string("key" + std::to_string(i)), "value" + std::to_string(i));
+            ++found;
+        }
+    EXPECT_EQ(found, store->recovered());
+    ASSERT_EQ(lines.lines.size(), 1u);
+    EXPECT_NE(lines.lines[0].find("is damaged; moved it to " + path +
+                                  ".broken-1 and started a "
+                                  "fresh store with the " +
+                                  std::to_string(found) + " values that could still be read"),
+              std::string::npos)
+        << lines.lines[0];
+    store.reset();
+    EXPECT_EQ(SqliteStore::open(path, log)->recovered(), 0u);  // kept in the fresh file
+    EXPECT_EQ(SqliteStore::open(path, log)->get_string("key0"), "value0");
+}
 
 TEST_F(SqliteStoreTest, EmptyFileIsAFreshStoreNotABrokenOne) {
     write_file(path, "");
