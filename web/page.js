@@ -41,6 +41,25 @@
     notice.style.display = "block";
   }
 
+  // Whether WebGL is there and drawn by a graphics chip. A browser without a driver for one
+  // draws WebGL on the processor (Mesa's llvmpipe names itself), slower than SDL's own
+  // software renderer, which then needs a canvas WebGL has not taken: so the page decides
+  // before the game starts, on a canvas of its own. Chromium's SwiftShader is left to WebGL:
+  // there the game keeps up at a lower pixel ratio (platform/web/draw_ratio.hpp).
+  function usefulWebGL() {
+    const gl = document.createElement("canvas").getContext("webgl");
+    if (!gl) return false;
+    const info = gl.getExtension("WEBGL_debug_renderer_info");
+    const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+    gl.getExtension("WEBGL_lose_context")?.loseContext();
+    return !/llvmpipe|softpipe|software rasterizer/i.test(name);
+  }
+  if (typeof WebAssembly !== "object") {
+    showError("This browser cannot run Bouncefire: it has no WebAssembly.");
+  } else if (!document.createElement("canvas").getContext("2d")) {
+    showError("This browser cannot run Bouncefire: it cannot draw on the page.");
+  }
+
   // The build names the game's files by their content (scripts/web).
   const NAMES = @NAMES@;
 
@@ -60,6 +79,7 @@
       // ?renderer=software (or opengles2) picks SDL's renderer, for comparing them.
       const renderer = new URLSearchParams(location.search).get("renderer");
       if (renderer && /^[a-z0-9]+$/.test(renderer)) ENV.SDL_RENDER_DRIVER = renderer;
+      else if (!usefulWebGL()) ENV.SDL_RENDER_DRIVER = "software";
       // The save folder comes from IndexedDB before the game opens its store; without
       // IndexedDB the game plays on memory and says so once.
       FS.mkdir("/save");

@@ -254,6 +254,36 @@ test("with fewer pixels than the screen's the picture still fills the canvas, an
   assert.deepEqual(resized, { size: [618, 1372], lit: allLit });
 });
 
+test("without a WebGL drawn by a graphics chip the page starts on the software renderer", async () => {
+  // A canvas holding a WebGL context cannot give the software renderer its 2D one: told the
+  // name "llvmpipe", the page once stayed on "Loading…".
+  const cases = {
+    llvmpipe: () => {
+      for (const gl of [WebGLRenderingContext, WebGL2RenderingContext]) {
+        const get = gl.prototype.getParameter;
+        gl.prototype.getParameter = function (p) {
+          return p === 0x9246 ? "llvmpipe (LLVM 15.0.6, 256 bits)" : get.call(this, p);
+        };
+      }
+    },
+    "no WebGL": () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+      };
+    },
+  };
+  for (const [what, setup] of Object.entries(cases)) {
+    const phone = await phonePage(browser, 390, 844, 1);
+    await phone.evaluateOnNewDocument(setup);
+    await openGame(phone, server.url);
+    assert.equal(await query(phone, "scene"), "scene=0", what);
+    const drawn = await drawnPicture(phone);
+    await phone.close();
+    assert.deepEqual(drawn, { size: [390, 844], lit: allLit }, what);
+  }
+});
+
 test("the page starts again with the server stopped", async () => {
   await page.evaluate(() => navigator.serviceWorker.ready);
   const url = server.url;

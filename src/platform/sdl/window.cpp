@@ -25,6 +25,7 @@ bool on_a_display(int x, int y) {
     return false;
 }
 
+#ifndef __EMSCRIPTEN__
 bool software_gl(SDL_Renderer* r) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) != 0 ||
@@ -39,6 +40,7 @@ bool software_gl(SDL_Renderer* r) {
     return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos ||
            n.find("Software Rasterizer") != n.npos;
 }
+#endif
 
 // Without a graphics device, any OpenGL there is draws in software.
 bool no_graphics_device() {
@@ -71,10 +73,14 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
     if (!chosen && no_graphics_device())
         if (SDL_Renderer* r = software_renderer(window)) return r;
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+#ifndef __EMSCRIPTEN__
+    // In a browser the canvas keeps the WebGL context it has given, and a software renderer
+    // could not have its own on it: the page chooses before the game starts (web/page.js).
     if (r && !chosen && software_gl(r)) {
         SDL_DestroyRenderer(r);
         r = nullptr;
     }
+#endif
     return r ? r : software_renderer(window);
 }
 
