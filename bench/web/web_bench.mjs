@@ -150,7 +150,7 @@ for (let r = 0; r < rounds; ++r)
     console.log(`  ${site.name} visit ${r + 1}: ${mb(v.bytes)}, cold first frame ${s(v.firstFrame)}, ` +
                 `playable ${s(v.playable)}, warm first frame ${s(v.warm)}`);
   }
-for (const site of sites) {
+for (const site of rounds > 0 ? sites : []) {
   const v = loads[site.name];
   const m = (k) => median(v.map((x) => x[k]));
   console.log(`${site.name}: first visit ${mb(m("bytes"))} sent in ${m("requests")} requests; ` +
