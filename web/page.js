@@ -5,7 +5,7 @@
   const notice = document.getElementById("notice");
   let resolveReady, rejectReady;
   const ready = new Promise((resolve, reject) => { resolveReady = resolve; rejectReady = reject; });
-  let syncing = false, syncAgain = false, synced = [];
+  let syncing = false, syncAgain = false;
 
   // Writes MEMFS's save folder to IndexedDB; a write asked for during one runs after it.
   function persist() {
@@ -15,64 +15,9 @@
     FS.syncfs(false, (err) => {
       syncing = false;
       if (err) console.warn("bouncefire: saving to IndexedDB failed", err);
-      if (syncAgain) { syncAgain = false; persist(); return; }
-      for (const done of synced.splice(0)) done();
+      if (syncAgain) { syncAgain = false; persist(); }
     });
   }
-  // Resolves once every write asked for so far is in IndexedDB.
-  const flushed = () => new Promise((done) => { if (syncing) synced.push(done); else done(); });
-
-  // One tab at a time owns the save (a Web Lock): each tab keeps its own copy of the store in
-  // memory and writes the whole of it to IndexedDB, so two playing tabs would undo each
-  // other's progress. Another tab shows a panel, and "Play here" asks the owner, over a
-  // broadcast channel, to save, stop and let go; the new owner then reads the save afresh.
-  const LOCK = "bouncefire-save";
-  const channel = typeof BroadcastChannel === "function" ? new BroadcastChannel(LOCK) : null;
-  const elsewhere = document.getElementById("elsewhere");
-  let letGo = null;  // ends this tab's hold on the save
-
-  function hold(then) {
-    return new Promise((release) => { letGo = release; then(); });
-  }
-  // Calls then() once this tab owns the save.
-  function ownSave(then) {
-    if (!navigator.locks) { then(); return; }
-    navigator.locks.request(LOCK, { ifAvailable: true }, (lock) => {
-      if (lock) return hold(then);
-      offer(() => {
-        channel?.postMessage("hand over");
-        return navigator.locks.request(LOCK, () => hold(then));
-      });
-      return undefined;
-    });
-  }
-  function offer(playHere) {
-    elsewhere.style.display = "flex";
-    notice.style.display = "none";
-    elsewhere.querySelector("button").onclick = () => {
-      elsewhere.style.display = "none";
-      notice.textContent = "Loading…";
-      notice.style.display = "block";
-      playHere();
-    };
-  }
-  channel?.addEventListener("message", (e) => {
-    if (e.data !== "hand over" || !letGo) return;
-    if (Module.calledRun) {
-      Module.pauseMainLoop();
-      background();
-    }
-    flushed().then(() => {
-      Module.bfPersistent = false;
-      letGo();
-      letGo = null;
-      // Its store in memory is behind now: taking the save back starts the page afresh.
-      offer(() => {
-        channel.postMessage("hand over");
-        navigator.locks.request(LOCK, () => { location.reload(); return new Promise(() => {}); });
-      });
-    });
-  });
 
   // The pixel ratio the game draws at: the screen's own until the game finds the browser
   // cannot keep up with it (platform/web/draw_ratio.hpp). SDL reads the ratio from
@@ -157,11 +102,11 @@
       } catch (e) { console.warn("bouncefire: IndexedDB is unavailable", e); }
       if (!mounted) return;
       Module.addRunDependency("bouncefire-save");
-      ownSave(() => FS.syncfs(true, (err) => {
+      FS.syncfs(true, (err) => {
         if (err) console.warn("bouncefire: IndexedDB is unavailable", err);
         else Module.bfPersistent = true;
         Module.removeRunDependency("bouncefire-save");
-      }));
+      });
     }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

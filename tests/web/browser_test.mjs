@@ -32,8 +32,6 @@ async function assertSavedWithoutLog(page) {
 }
 
 let server, browser, page;
-// A profile of its own, for a page that must not meet the first page's save (one tab owns it).
-const aside = () => browser.createBrowserContext();
 // What the page wrote to the browser's console at its default levels.
 const consoleLines = [];
 before(async () => {
@@ -118,7 +116,7 @@ async function sweep(page, mid = async () => {}) {
 
 test("after the first tap's fullscreen a drag still steers, upright, turned and resized mid-drag", async () => {
   // Chromium once dropped every touch's moves after the page had been fullscreen.
-  const phone = await phonePage(await aside(), 390, 844, 1);
+  const phone = await phonePage(browser, 390, 844, 1);
   await openGame(phone, game(server.url));
   await query(phone, "click dailyok");
   await until("the gift panel closing", async () => (await query(phone, "active dailygift")) === "active dailygift=false");
@@ -191,36 +189,9 @@ test("a value in the store survives a reload", async () => {
   await assertSavedWithoutLog(page);
 });
 
-test("two tabs share one save: the second offers to play there, and nothing either wrote is lost", async () => {
-  const shown = (tab) => tab.evaluate(() => getComputedStyle(document.getElementById("elsewhere")).display !== "none");
-  const tabs = await aside();
-  const first = await phonePage(tabs, 390, 844, 1);
-  await openGame(first, game(server.url));
-  const second = await phonePage(tabs, 390, 844, 1);
-  await second.goto(game(server.url), { waitUntil: "load" });
-  await until("the panel in the second tab", () => shown(second));
-  assert.equal(await second.evaluate(() => document.getElementById("elsewhere").innerText.split("\n")[0]),
-               "Bouncefire is open in another tab.");
-  await query(first, "set int tabone 11");  // as a purchase writes
-  await second.click("#elsewhere button");
-  await second.evaluate(() => window.bouncefire.ready);
-  await until("the panel in the first tab", () => shown(first));
-  assert.equal(await query(second, "store tabone"), "store tabone=11");
-  await query(second, "set int tabtwo 22");
-  await sleep(1500);  // the copy to IndexedDB follows the write
-  await second.reload({ waitUntil: "load" });
-  await second.evaluate(() => window.bouncefire.ready);
-  await first.reload({ waitUntil: "load" });
-  await until("the panel in the first tab, reloaded", () => shown(first));
-  assert.deepEqual([await query(second, "store tabone"), await query(second, "store tabtwo")],
-                   ["store tabone=11", "store tabtwo=22"]);
-  await first.close();
-  await second.close();
-});
-
 test("each scene draws on a phone's screen, sharp at its pixel ratio", async () => {
   for (const [width, height] of [[390, 844], [412, 915]]) {
-    const sharp = await phonePage(await aside(), width, height, 3);
+    const sharp = await phonePage(browser, width, height, 3);
     await openGame(sharp, server.url);
     const size = await sharp.evaluate(() => [document.getElementById("canvas").width, devicePixelRatio]);
     assert.deepEqual(size, [width * 3, 3]);
@@ -260,7 +231,7 @@ const allLit = [true, true, true, true, true];
 test("the software renderer fills the whole canvas at a 3x pixel ratio", async () => {
   // Phones without a usable GPU get SDL's software renderer; its frame once covered only the
   // canvas's top-left third there.
-  const sharp = await phonePage(await aside(), 390, 844, 3);
+  const sharp = await phonePage(browser, 390, 844, 3);
   await openGame(sharp, game(server.url));
   const drawn = await drawnPicture(sharp);
   await sharp.close();
@@ -270,7 +241,7 @@ test("the software renderer fills the whole canvas at a 3x pixel ratio", async (
 test("with fewer pixels than the screen's the picture still fills the canvas, and follows it", async () => {
   // What the page does when the browser cannot keep up with a 3x screen; the game decides
   // when (platform/web/draw_ratio.hpp), here the page is told at once.
-  const phone = await phonePage(await aside(), 390, 844, 3);
+  const phone = await phonePage(browser, 390, 844, 3);
   await openGame(phone, game(server.url));
   await phone.evaluate(() => Module.bfDrawRatio(1.5));
   await sleep(500);

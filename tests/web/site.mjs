@@ -61,11 +61,10 @@ export async function launch() {
   return browser;
 }
 
-// A page in the browser, or in one of its contexts (a profile of its own).
 export async function phonePage(browser, width = 390, height = 844, deviceScaleFactor = 3) {
   const page = await browser.newPage();
   await page.emulate({
-    userAgent: await (browser.browser ? browser.browser() : browser).userAgent(),
+    userAgent: await browser.userAgent(),
     viewport: { width, height, deviceScaleFactor, isMobile: true, hasTouch: true },
   });
   page.on("pageerror", (e) => console.log("page error:", e.message));
