@@ -45,8 +45,37 @@
     notice.style.display = "block";
   }
 
+  // What can draw here, asked of a canvas the game never uses: once a canvas has given out a
+  // WebGL context it cannot give the 2D one SDL's software renderer needs, so the choice is
+  // made before SDL takes the game's canvas. WebGL drawn on the CPU (Mesa's rasterisers, as a
+  // browser without a GPU driver reports them) is slower than SDL's own software renderer.
+  // "webgl", "software" or "" for nothing at all.
+  function drawingOnOffer() {
+    const gl = document.createElement("canvas").getContext("webgl");
+    if (gl) {
+      const info = gl.getExtension("WEBGL_debug_renderer_info");
+      const name = String(gl.getParameter(gl.RENDERER)) + " " +
+                   String(info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : "");
+      const lose = gl.getExtension("WEBGL_lose_context");
+      if (lose) lose.loseContext();  // browsers keep only a few contexts alive
+      return /llvmpipe|softpipe|Software Rasterizer|Basic Render Driver/i.test(name) ? "software" : "webgl";
+    }
+    return document.createElement("canvas").getContext("2d") ? "software" : "";
+  }
+  const drawing = drawingOnOffer();
+  if (!drawing) {
+    showError("Bouncefire cannot draw in this browser: both WebGL and canvas drawing are turned off or missing.");
+    rejectReady(new Error("nothing can draw"));
+    ready.catch(() => {});
+  }
+
+  // The build names the game's files by their content (scripts/web).
+  const NAMES = @NAMES@;
+
   window.Module = {
     canvas: document.getElementById("canvas"),
+    noInitialRun: !drawing,
+    locateFile: (path, prefix) => prefix + (NAMES[path] || path),
     bfPersistent: false,
     bfPersist: persist,
     bfDrawRatio: capDrawRatio,
@@ -54,11 +83,13 @@
       window.bouncefire.firstFrameMs = performance.now();
       notice.style.display = "none";
       resolveReady();
+      keepOffline();
     },
     preRun: [function () {
       // ?renderer=software (or opengles2) picks SDL's renderer, for comparing them.
       const renderer = new URLSearchParams(location.search).get("renderer");
       if (renderer && /^[a-z0-9]+$/.test(renderer)) ENV.SDL_RENDER_DRIVER = renderer;
+      else ENV.SDL_RENDER_DRIVER = drawing === "webgl" ? "opengles2" : "software";
       // The game and its store start only in the tab that owns the store (tab_owner.js).
       Module.addRunDependency("bouncefire-tab");
       bouncefireTab.owned.then(() => Module.removeRunDependency("bouncefire-tab"));
@@ -133,7 +164,10 @@
   }
   document.addEventListener("gesturestart", (e) => e.preventDefault());
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("bouncefire: no offline cache", e));
+  // The offline copy is made once the game runs, from what the browser has just downloaded:
+  // sooner, it would compete with the game's own files for a slow link.
+  function keepOffline() {
+    if ("serviceWorker" in navigator && location.protocol !== "file:")
+      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("bouncefire: no offline cache", e));
   }
 })();

@@ -6,10 +6,13 @@ const BUILD = "@BUILD@";
 const FILES = @FILES@;
 const CACHE = "bouncefire-" + BUILD;
 
+// The page registers the worker after its first frame, so the browser's own cache holds every
+// file by then: the game's files under their content names are taken from it as they are, the
+// others after the server confirms them unchanged.
 self.addEventListener("install", (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" }))))
+      .then((cache) => cache.addAll(FILES))
       .then(() => self.skipWaiting()));
 });
 

@@ -1,23 +1,87 @@
-// The web build in Debian's headless chromium at 390x844 (touch, 3x): page-open to first
-// frame, the gzip size of everything the page downloads, and in the menu and in a level under
-// heavy fire (power1 100, all four powers, 12 balls) the draws and game frames per second,
-// the CPU time of one browser frame's work (p50, p99) and the pixel ratio the page settled on.
-// A measurement, not a test.
+// The web build in Debian's headless chromium as a phone player meets it. A measurement, not a
+// test.
 //   scripts/web && node bench/web/web_bench.mjs [SECONDS]
-// BF_RENDERER=software measures on SDL's software renderer instead of WebGL; BF_DPR sets the
-// screen's pixel ratio (3).
+//
+// First visit, on a 412x915 touch screen at 2.625 with the network throttled to Slow 4G
+// (1.6 Mbit/s down, 150 ms round trip), each in a fresh browser profile: the bytes the server
+// sent (the offline copy included), the cold first frame and the cold playable moment (a level
+// running) with the offline worker bypassed, then the warm first frame of a second visit.
+// Then, at 390x844 and 3, the draws and game frames per second in the menu and in a level
+// under heavy fire (power1 100, all four powers, 12 balls), one browser frame's CPU time (p50,
+// p99), the pixel ratio the page settled on and any console line about a GPU stall, at each
+// CPU throttling rate of BF_CPU (a comma list, "1,4").
+//
+// BF_SITES compares builds in one run, interleaved: "NAME=FOLDER,NAME=FOLDER" (default the
+// build in build/web); BF_ROUNDS visits per build for the load figures (3; medians printed);
+// BF_RENDERER=software draws with SDL's software renderer.
 import path from "node:path";
-import fs from "node:fs";
-import zlib from "node:zlib";
 import { fileURLToPath } from "node:url";
-import { serve, launch, phonePage, openGame, query, sleep } from "../../tests/web/site.mjs";
+import { serve, launch, phonePage, query, sleep } from "../../tests/web/site.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const site = process.env.BF_SITE || path.join(root, "build/web");
 const seconds = Number(process.argv[2] || 10);
+const sites = (process.env.BF_SITES || `build=${path.join(root, "build/web")}`).split(",")
+  .map((s) => s.split("=")).map(([name, dir]) => ({ name, dir: path.resolve(root, dir) }));
+const rounds = Number(process.env.BF_ROUNDS || 3);
+const cpuRates = (process.env.BF_CPU ?? "1,4").split(",").filter(Boolean).map(Number);
+const renderer = process.env.BF_RENDERER;
+const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
 
-function gzipSize(files) {
-  return files.reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length, 0);
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
+
+async function throttled(page, cpu = 1) {
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions", slow4g);
+  if (cpu !== 1) await cdp.send("Emulation.setCPUThrottlingRate", { rate: cpu });
+  return cdp;
+}
+
+const address = (server) => server.url + (renderer ? `?renderer=${encodeURIComponent(renderer)}` : "");
+const sinceOpen = (page) => page.evaluate(() => performance.now());
+
+// One first visit and one return, in a fresh profile.
+async function visit(site) {
+  const server = await serve(site.dir);
+  const browser = await launch();
+  try {
+    const cold = await phonePage(browser, 412, 915, 2.625);
+    await throttled(cold);
+    await cold.setBypassServiceWorker(true);
+    await cold.goto(address(server), { waitUntil: "load", timeout: 120000 });
+    await cold.evaluate(() => window.bouncefire.ready);
+    const firstFrame = await cold.evaluate(() => window.bouncefire.firstFrameMs);
+    await query(cold, "load 1");
+    await cold.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const playable = await sinceOpen(cold);
+    // Its offline copy is made before the counted visit starts.
+    await cold.evaluate(() => navigator.serviceWorker.ready);
+    await sleep(1000);
+    await cold.close();
+    // The bytes of a whole first visit, the offline copy included, in a profile of its own.
+    const counted = await browser.createBrowserContext();
+    const first = await counted.newPage();
+    await first.emulate({ userAgent: await browser.userAgent(),
+                          viewport: { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true } });
+    await throttled(first);
+    const [before, beforeFiles] = [server.sent.bytes, server.sent.files.length];
+    await first.goto(address(server), { waitUntil: "load", timeout: 120000 });
+    await first.evaluate(() => window.bouncefire.ready);
+    await first.evaluate(() => navigator.serviceWorker.ready);
+    await sleep(3000);
+    const bytes = server.sent.bytes - before;
+    const requests = server.sent.files.length - beforeFiles;
+    if (process.env.BF_FILES) console.log(site.name, server.sent.files.slice(beforeFiles).join(" "));
+    // A return visit: the offline copy answers.
+    await first.goto(address(server), { waitUntil: "load", timeout: 120000 });
+    await first.evaluate(() => window.bouncefire.ready);
+    const warm = await first.evaluate(() => window.bouncefire.firstFrameMs);
+    await counted.close();
+    return { bytes, requests, firstFrame, playable, warm };
+  } finally {
+    await browser.close();
+    await server.close();
+  }
 }
 
 async function frameStats(page) {
@@ -36,52 +100,66 @@ async function settled(page) {
     const now = (await frameStats(page)).ratio;
     if (now !== ratio) [ratio, since] = [now, Date.now()];
   }
-  return ((since - start) / 1000).toFixed(0);
 }
 
-async function measure(page, label) {
-  const waited = await settled(page);
+async function measure(page) {
+  await settled(page);
   await frameStats(page);  // drop what came before
   const start = Date.now();
   await sleep(seconds * 1000);
   const v = await frameStats(page);
   const wall = (Date.now() - start) / 1000;
-  console.log(`${label}: ${(v.draws / wall).toFixed(1)} draws/s, ${(v.frames / wall).toFixed(1)} game frames/s, ` +
-              `frame CPU p50 ${v.p50.toFixed(2)} ms, p99 ${v.p99.toFixed(2)} ms, max ${v.max.toFixed(2)} ms; ` +
-              `drawn at ${v.ratio.toFixed(2)} canvas pixels per CSS pixel (its last step ${waited} s into the wait)`);
+  return { draws: v.draws / wall, frames: v.frames / wall, p50: v.p50, p99: v.p99, ratio: v.ratio };
 }
 
-const server = await serve(site);
-const browser = await launch();
-try {
-  const page = await phonePage(browser, 390, 844, Number(process.env.BF_DPR || 3));
-  const renderer = process.env.BF_RENDERER;
-  const opened = Date.now();
-  await openGame(page, server.url + (renderer ? `?renderer=${encodeURIComponent(renderer)}` : ""));
-  const firstFrame = await page.evaluate(() => window.bouncefire.firstFrameMs);
-  console.log(`page open to first frame: ${firstFrame.toFixed(0)} ms (navigation start to first draw; ` +
-              `${Date.now() - opened} ms as the driver saw it)`);
-  const files = [...new Set(server.sent.files)];
-  console.log(`downloaded: ${files.length} files, ${(server.sent.bytes / 1e6).toFixed(2)} MB, ` +
-              `${(gzipSize(files) / 1e6).toFixed(2)} MB gzip`);
-
-  await query(page, "click dailyok");
-  await sleep(1500);
-  await measure(page, "menu");
-
-  for (const line of ["set int power1 100", "set int level 1", "load 1", "frames 2"]) await query(page, line);
-  await query(page, "call ballmanger.stopAllCoroutines").catch(() => {});
-  for (let i = 0; i < 12; ++i)
-    await query(page, `spawn ballmanger.ball ${(-2 + (i % 4) * 1.3).toFixed(1)} ${(2 + Math.floor(i / 4)).toFixed(1)} numbers=999 catg=1`);
-  for (let i = 0; i < 5; ++i)
-    for (const p of ["threebulletspw", "ghotpw", "frezzepw", "roundbulletpw"]) await query(page, `call player.${p}`);
-  const { width, height } = page.viewport();
-  await page.touchscreen.touchStart(width / 2, height * 0.8);
-  await sleep(1000);
-  console.log(`heavy level: ${await query(page, "count ball")}, ${await query(page, "count bullet")}`);
-  await measure(page, "heavy level");
-  await page.touchscreen.touchEnd();
-} finally {
-  await browser.close();
-  await server.close();
+async function drawRates(site, cpu) {
+  const server = await serve(site.dir);
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser, 390, 844, 3);
+    const stalls = [];
+    page.on("console", (m) => { if (/GPU stall/i.test(m.text())) stalls.push(m.text()); });
+    await page.goto(address(server), { waitUntil: "load" });
+    await page.evaluate(() => window.bouncefire.ready);
+    if (cpu !== 1) await (await page.createCDPSession()).send("Emulation.setCPUThrottlingRate", { rate: cpu });
+    await query(page, "click dailyok");
+    await sleep(1500);
+    const menu = await measure(page);
+    for (const line of ["set int power1 100", "set int level 1", "load 1", "frames 2"]) await query(page, line);
+    for (let i = 0; i < 12; ++i)
+      await query(page, `spawn ballmanger.ball ${(-2 + (i % 4) * 1.3).toFixed(1)} ${(2 + Math.floor(i / 4)).toFixed(1)} numbers=999 catg=1`);
+    for (let i = 0; i < 5; ++i)
+      for (const p of ["threebulletspw", "ghotpw", "frezzepw", "roundbulletpw"]) await query(page, `call player.${p}`);
+    const { width, height } = page.viewport();
+    await page.touchscreen.touchStart(width / 2, height * 0.8);
+    await sleep(1000);
+    const heavy = await measure(page);
+    await page.touchscreen.touchEnd();
+    return { menu, heavy, stalls: stalls.length };
+  } finally {
+    await browser.close();
+    await server.close();
+  }
 }
+
+const mb = (n) => (n / 1e6).toFixed(3) + " MB";
+const s = (ms) => (ms / 1000).toFixed(1) + " s";
+
+const loads = Object.fromEntries(sites.map((site) => [site.name, []]));
+for (let r = 0; r < rounds; ++r)
+  for (const site of sites) loads[site.name].push(await visit(site));
+for (const site of sites) {
+  const v = loads[site.name];
+  const m = (k) => median(v.map((x) => x[k]));
+  console.log(`${site.name}: first visit ${mb(m("bytes"))} sent in ${m("requests")} requests; ` +
+              `cold first frame ${s(m("firstFrame"))}, playable ${s(m("playable"))}; warm first frame ` +
+              `${s(m("warm"))} (medians of ${v.length}; Slow 4G, 412x915 at 2.625)`);
+}
+const rate = (v) => `${v.draws.toFixed(1)} draws/s, ${v.frames.toFixed(1)} game frames/s, frame CPU p50 ` +
+                    `${v.p50.toFixed(2)} ms, p99 ${v.p99.toFixed(2)} ms, at ${v.ratio.toFixed(2)}x`;
+for (const cpu of cpuRates)
+  for (const site of sites) {
+    const d = await drawRates(site, cpu);
+    console.log(`${site.name}, CPU ${cpu}x: menu ${rate(d.menu)}; heavy level ${rate(d.heavy)}; ` +
+                `menu/level draws ${(d.menu.draws / d.heavy.draws).toFixed(2)}; GPU stall lines ${d.stalls}`);
+  }

@@ -362,6 +362,46 @@ test("with fewer pixels than the screen's the picture still fills the canvas, an
   assert.deepEqual(resized, { size: [618, 1372], lit: allLit });
 });
 
+// A page whose WebGL is drawn on the CPU (as Firefox names Mesa's "llvmpipe" without a GPU
+// driver); Chromium hides the real name, so the page is told it, under both names a browser
+// may answer with.
+async function pageWithSoftwareGl() {
+  const phone = await phonePage(browser, 390, 844, 1);
+  await phone.evaluateOnNewDocument(() => {
+    const UNMASKED_RENDERER = 0x9246, RENDERER = 0x1f01;
+    for (const type of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+      if (!type) continue;
+      const get = type.prototype.getParameter;
+      type.prototype.getParameter = function (name) {
+        return name === UNMASKED_RENDERER || name === RENDERER ? "llvmpipe (LLVM 15.0.6, 256 bits)" : get.call(this, name);
+      };
+    }
+  });
+  return phone;
+}
+
+test("a browser whose WebGL draws in software starts on the software renderer", async () => {
+  // The game once took WebGL on its canvas, dropped it on seeing the name, and asked the same
+  // canvas for the 2D context it could no longer give: the page stayed on "Loading…".
+  const phone = await pageWithSoftwareGl();
+  await openGame(phone, server.url);
+  assert.equal(await query(phone, "scene"), "scene=0");
+  assert.deepEqual(await drawnPicture(phone), { size: [390, 844], lit: allLit });
+  await phone.close();
+});
+
+test("a browser that can draw nothing is told so in words", async () => {
+  const phone = await phonePage(browser, 390, 844, 1);
+  await phone.evaluateOnNewDocument(() => { HTMLCanvasElement.prototype.getContext = () => null; });
+  await phone.goto(server.url, { waitUntil: "load" });
+  const notice = () => phone.evaluate(() => {
+    const el = document.getElementById("notice");
+    return el.style.display === "none" ? "" : el.textContent;
+  });
+  await until("a message", async () => /cannot draw/.test(await notice()) || await notice());
+  await phone.close();
+});
+
 test("the page starts again with the server stopped", async () => {
   await page.evaluate(() => navigator.serviceWorker.ready);
   const url = server.url;

@@ -1,42 +1,46 @@
 // What the browser test and the bench share: the built site served on 127.0.0.1, and Debian's
 // headless chromium in a phone's touch viewport.
-import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
+import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
-const TYPES = {
-  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png", ".json": "application/json",
-  ".webmanifest": "application/manifest+json",
-};
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
-// Serves root on a free port; only files inside root, only GET and HEAD. Counts what it sends.
-export function serve(root) {
+// Serves the site with tools/serve_site.py, as scripts/web --serve does, on a free port, and
+// counts what it sends (as sent: the bytes on the wire, and the files' names).
+export function serve(site) {
+  const server = spawn("python3", [path.join(root, "tools/serve_site.py"), "--port", "0", "--log", site],
+                       { stdio: ["ignore", "pipe", "inherit"] });
   const sent = { bytes: 0, files: [] };
-  const base = path.resolve(root);
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, "http://127.0.0.1");
-    let file = path.resolve(base, "." + decodeURIComponent(url.pathname));
-    if (file !== base && !file.startsWith(base + path.sep)) { res.writeHead(403); res.end(); return; }
-    if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, "index.html");
-    if (req.method !== "GET" && req.method !== "HEAD") { res.writeHead(405); res.end(); return; }
-    fs.readFile(file, (err, body) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-                           "Cache-Control": "no-cache" });
-      sent.bytes += body.length;
-      sent.files.push(path.relative(base, file));
-      res.end(req.method === "HEAD" ? undefined : body);
+  let text = "";
+  return new Promise((resolve, reject) => {
+    server.on("error", reject);
+    server.on("exit", (code) => reject(new Error(`tools/serve_site.py ended (${code})`)));
+    server.stdout.on("data", (chunk) => {
+      text += chunk;
+      const lines = text.split("\n");
+      text = lines.pop();
+      for (const line of lines) {
+        const [word, bytes, file] = line.split(" ");
+        if (word === "sent") {
+          sent.bytes += Number(bytes);
+          sent.files.push(file);
+        } else if (word.startsWith("http://")) {
+          resolve({
+            url: word, sent,
+            close: () => new Promise((done) => {
+              server.removeAllListeners("exit");
+              server.on("exit", () => done());
+              server.kill();
+            }),
+          });
+        }
+      }
     });
   });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => {
-    const { port } = server.address();
-    resolve({ url: `http://127.0.0.1:${port}/`, sent,
-              close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }) });
-  }));
 }
 
 export function chromiumPath() {
