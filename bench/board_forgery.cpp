@@ -320,7 +320,10 @@ int main(int argc, char** argv) {
         auto score = f.play(t, log).value_or(0);
         std::string cut = log.substr(0, log.size() * (20 + rng() % 60) / 100);
         cut = cut.substr(0, cut.rfind('\n') + 1);
-        return f.run(t, cut, score);
+        // A log cut after the tank was hit may reach the same game-over screen by the continue
+        // offer's countdown: then that is what its input scores, and the claim goes one higher.
+        const auto cut_score = f.play(t, cut);
+        return f.run(t, cut, cut_score == score ? score + 1 : score);
     });
     on_ticket("longer_than_allowed", 40, [](Forgery& f, const json& t, std::mt19937& rng) {
         std::string log = board_rig::sweep_log(1);

@@ -8,71 +8,20 @@
   let syncing = false, syncAgain = false, synced = [];
 
   // Writes MEMFS's save folder to IndexedDB; a write asked for during one runs after it.
-  function persist() {
-    if (!Module.bfPersistent) return;
+  // done, if given, is called once a copy begun after this call is in IndexedDB (or failed).
+  function persist(done) {
+    if (done) synced.push(done);
+    if (!Module.bfPersistent) { synced.splice(0).forEach((f) => f()); return; }
     if (syncing) { syncAgain = true; return; }
     syncing = true;
+    const waiting = synced.splice(0);
     FS.syncfs(false, (err) => {
       syncing = false;
       if (err) console.warn("bouncefire: saving to IndexedDB failed", err);
-      if (syncAgain) { syncAgain = false; persist(); return; }
-      for (const done of synced.splice(0)) done();
+      waiting.forEach((f) => f());
+      if (syncAgain) { syncAgain = false; persist(); }
     });
   }
-  // Resolves once every write asked for so far is in IndexedDB.
-  const flushed = () => new Promise((done) => { if (syncing) synced.push(done); else done(); });
-
-  // One tab at a time owns the save (a Web Lock): each tab keeps its own copy of the store in
-  // memory and writes the whole of it to IndexedDB, so two playing tabs would undo each
-  // other's progress. Another tab shows a panel, and "Play here" asks the owner, over a
-  // broadcast channel, to save, stop and let go; the new owner then reads the save afresh.
-  const LOCK = "bouncefire-save";
-  const channel = typeof BroadcastChannel === "function" ? new BroadcastChannel(LOCK) : null;
-  const elsewhere = document.getElementById("elsewhere");
-  let letGo = null;  // ends this tab's hold on the save
-
-  function hold(then) {
-    return new Promise((release) => { letGo = release; then(); });
-  }
-  // Calls then() once this tab owns the save.
-  function ownSave(then) {
-    if (!navigator.locks) { then(); return; }
-    navigator.locks.request(LOCK, { ifAvailable: true }, (lock) => {
-      if (lock) return hold(then);
-      offer(() => {
-        channel?.postMessage("hand over");
-        return navigator.locks.request(LOCK, () => hold(then));
-      });
-      return undefined;
-    });
-  }
-  function offer(playHere) {
-    elsewhere.style.display = "flex";
-    notice.style.display = "none";
-    elsewhere.querySelector("button").onclick = () => {
-      elsewhere.style.display = "none";
-      notice.textContent = "Loading…";
-      notice.style.display = "block";
-      playHere();
-    };
-  }
-  channel?.addEventListener("message", (e) => {
-    if (e.data !== "hand over" || !letGo) return;
-    if (Module.calledRun) {
-      Module.pauseMainLoop();
-      background();
-    }
-    flushed().then(() => {
-      Module.bfPersistent = false;
-      letGo();
-      letGo = null;
-      // Its store in memory is behind now: taking the save back starts the page afresh.
-      offer(() => {
-        channel.postMessage("hand over");
-        navigator.locks.request(LOCK, () => { location.reload(); return new Promise(() => {}); });
-      });
-    });
-  });
 
   // The pixel ratio the game draws at: the screen's own until the game finds the browser
   // cannot keep up with it (platform/web/draw_ratio.hpp). SDL reads the ratio from
@@ -96,23 +45,32 @@
     notice.style.display = "block";
   }
 
-  // Whether WebGL is there and drawn by a graphics chip. A browser without a driver for one
-  // draws WebGL on the processor (Mesa's llvmpipe names itself), slower than SDL's own
-  // software renderer, which then needs a canvas WebGL has not taken: so the page decides
-  // before the game starts, on a canvas of its own. Chromium's SwiftShader is left to WebGL:
-  // there the game keeps up at a lower pixel ratio (platform/web/draw_ratio.hpp).
-  function usefulWebGL() {
+  // What can draw here, asked of a canvas the game never uses: once a canvas has given out a
+  // WebGL context it cannot give the 2D one SDL's software renderer needs, so the choice is
+  // made before SDL takes the game's canvas. WebGL drawn on the CPU (Mesa's rasterisers, as a
+  // browser without a GPU driver reports them) is slower than SDL's own software renderer.
+  // "webgl", "software" or "" for nothing at all.
+  function drawingOnOffer() {
     const gl = document.createElement("canvas").getContext("webgl");
-    if (!gl) return false;
-    const info = gl.getExtension("WEBGL_debug_renderer_info");
-    const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
-    gl.getExtension("WEBGL_lose_context")?.loseContext();
-    return !/llvmpipe|softpipe|software rasterizer/i.test(name);
+    if (gl) {
+      const info = gl.getExtension("WEBGL_debug_renderer_info");
+      const name = String(gl.getParameter(gl.RENDERER)) + " " +
+                   String(info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : "");
+      const lose = gl.getExtension("WEBGL_lose_context");
+      if (lose) lose.loseContext();  // browsers keep only a few contexts alive
+      return /llvmpipe|softpipe|Software Rasterizer|Basic Render Driver/i.test(name) ? "software" : "webgl";
+    }
+    return document.createElement("canvas").getContext("2d") ? "software" : "";
   }
+  const drawing = typeof WebAssembly === "object" ? drawingOnOffer() : "";
   if (typeof WebAssembly !== "object") {
     showError("This browser cannot run Bouncefire: it has no WebAssembly.");
-  } else if (!document.createElement("canvas").getContext("2d")) {
-    showError("This browser cannot run Bouncefire: it cannot draw on the page.");
+    rejectReady(new Error("no WebAssembly"));
+    ready.catch(() => {});
+  } else if (!drawing) {
+    showError("Bouncefire cannot draw in this browser: both WebGL and canvas drawing are turned off or missing.");
+    rejectReady(new Error("nothing can draw"));
+    ready.catch(() => {});
   }
 
   // The build names the game's files by their content (scripts/web).
@@ -120,6 +78,7 @@
 
   window.Module = {
     canvas: document.getElementById("canvas"),
+    noInitialRun: !drawing,
     locateFile: (path, prefix) => prefix + (NAMES[path] || path),
     bfPersistent: false,
     bfPersist: persist,
@@ -134,7 +93,10 @@
       // ?renderer=software (or opengles2) picks SDL's renderer, for comparing them.
       const renderer = new URLSearchParams(location.search).get("renderer");
       if (renderer && /^[a-z0-9]+$/.test(renderer)) ENV.SDL_RENDER_DRIVER = renderer;
-      else if (!usefulWebGL()) ENV.SDL_RENDER_DRIVER = "software";
+      else ENV.SDL_RENDER_DRIVER = drawing === "webgl" ? "opengles2" : "software";
+      // The game and its store start only in the tab that owns the store (tab_owner.js).
+      Module.addRunDependency("bouncefire-tab");
+      bouncefireTab.owned.then(() => Module.removeRunDependency("bouncefire-tab"));
       // The save folder comes from IndexedDB before the game opens its store; without
       // IndexedDB the game plays on memory and says so once.
       FS.mkdir("/save");
@@ -147,7 +109,7 @@
       } catch (e) { console.warn("bouncefire: IndexedDB is unavailable", e); }
       if (!mounted) return;
       Module.addRunDependency("bouncefire-save");
-      ownSave(() => FS.syncfs(true, (err) => {
+      bouncefireTab.owned.then(() => FS.syncfs(true, (err) => {
         if (err) console.warn("bouncefire: IndexedDB is unavailable", err);
         else Module.bfPersistent = true;
         Module.removeRunDependency("bouncefire-save");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace board_test {
@@ -20,6 +21,13 @@ std::string sweep_log(int moves) {
     return log + "release\nframes 1800\nclick close\nframes 120\n";
 }
 
+std::string parked_log(float x, int frames) {
+    char press[64];
+    std::snprintf(press, sizeof press, "press %.2f -3\nframes 30\nrelease\n", x);
+    return std::string("frames 3\nclick dailyok\nframes 10\nclick play\nframes 30\n") + press +
+           "frames " + std::to_string(frames) + "\nclick close\nframes 120\n";
+}
+
 std::optional<std::int64_t> played_score(std::uint32_t seed, const std::string& date,
                                          const std::string& log) {
     const auto script =
@@ -30,12 +38,17 @@ std::optional<std::int64_t> played_score(std::uint32_t seed, const std::string& 
                                 std::to_string(seed) + " --script " + script.string() +
                                 " 2>/dev/null";
     std::optional<std::int64_t> score;
-    if (FILE* p = popen(command.c_str(), "r")) {
+    // A game that could not even start (a busy machine out of processes) is asked again; one
+    // that ran and answered nothing did not end on the game-over screen.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        FILE* p = popen(command.c_str(), "r");
+        if (!p) continue;
         char line[256];
         while (std::fgets(line, sizeof line, p))
             if (std::string(line).rfind("get gameover.score=", 0) == 0)
                 score = std::atoll(line + 19);
-        pclose(p);
+        const int status = pclose(p);
+        if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 2)) break;
     }
     std::filesystem::remove(script);
     return score;

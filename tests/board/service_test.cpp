@@ -45,14 +45,17 @@ protected:
     json ticket(const std::string& p, json body = {{"build", "v1"}}) {
         return service_->issue_ticket(p, body, now());
     }
-    // An honest log and its score for this ticket, as the game plays it. A sweep that wins the
-    // level rather than losing it is played longer, as a player would go on.
+    // An honest log and its score for this ticket, as the game plays it. Some seeds' levels
+    // never hit a tank that sweeps, or one that stands in the middle: such a session is played
+    // another way, as a player would, until it ends on the game-over screen.
     json honest(const json& t, int moves = 240) {
         std::string log;
         std::optional<std::int64_t> score;
-        for (int k = 0; k < 8 && !score; ++k)
-            score = board_test::played_score(t["seed"], utc_date(now()),
-                                             log = board_test::sweep_log(moves + 37 * k));
+        for (int k = 0; k < 12 && !score; ++k)
+            score = board_test::played_score(
+                t["seed"], utc_date(now()),
+                log = k % 2 ? board_test::parked_log(k % 4 == 1 ? -1.5f : 1.5f, 1800 + 300 * k)
+                            : board_test::sweep_log(moves + 37 * k));
         EXPECT_TRUE(score);
         return {{"ticket", t["ticket"]},
                 {"date", utc_date(now())},
@@ -117,10 +120,13 @@ TEST_F(BoardServiceTest, RefusesForgedRunsOfManyKinds) {
         {"spawn added",
          [](json& r) { r["log"] = r["log"].get<std::string>() + "spawn player.bullet.0 0 1\n"; },
          "not_input"},
+        // Cut in the level's first seconds, well before the tank can be hit: a log cut after
+        // the hit may still end, by the continue offer's own countdown, on the same score.
         {"truncated",
          [](json& r) {
              auto l = r["log"].get<std::string>();
-             r["log"] = l.substr(0, l.size() / 2);
+             l = l.substr(0, l.size() / 10);
+             r["log"] = l.substr(0, l.rfind('\n') + 1);
          },
          "score_mismatch"},
         {"date far off", [](json& r) { r["date"] = "2031-01-01"; }, "bad_date"},
