@@ -5,16 +5,20 @@
   const notice = document.getElementById("notice");
   let resolveReady, rejectReady;
   const ready = new Promise((resolve, reject) => { resolveReady = resolve; rejectReady = reject; });
-  let syncing = false, syncAgain = false;
+  let syncing = false, syncAgain = false, synced = [];
 
   // Writes MEMFS's save folder to IndexedDB; a write asked for during one runs after it.
-  function persist() {
-    if (!Module.bfPersistent) return;
+  // done, if given, is called once a copy begun after this call is in IndexedDB (or failed).
+  function persist(done) {
+    if (done) synced.push(done);
+    if (!Module.bfPersistent) { synced.splice(0).forEach((f) => f()); return; }
     if (syncing) { syncAgain = true; return; }
     syncing = true;
+    const waiting = synced.splice(0);
     FS.syncfs(false, (err) => {
       syncing = false;
       if (err) console.warn("bouncefire: saving to IndexedDB failed", err);
+      waiting.forEach((f) => f());
       if (syncAgain) { syncAgain = false; persist(); }
     });
   }
@@ -58,8 +62,12 @@
     }
     return document.createElement("canvas").getContext("2d") ? "software" : "";
   }
-  const drawing = drawingOnOffer();
-  if (!drawing) {
+  const drawing = typeof WebAssembly === "object" ? drawingOnOffer() : "";
+  if (typeof WebAssembly !== "object") {
+    showError("This browser cannot run Bouncefire: it has no WebAssembly.");
+    rejectReady(new Error("no WebAssembly"));
+    ready.catch(() => {});
+  } else if (!drawing) {
     showError("Bouncefire cannot draw in this browser: both WebGL and canvas drawing are turned off or missing.");
     rejectReady(new Error("nothing can draw"));
     ready.catch(() => {});
@@ -97,6 +105,9 @@
       const renderer = new URLSearchParams(location.search).get("renderer");
       if (renderer && /^[a-z0-9]+$/.test(renderer)) ENV.SDL_RENDER_DRIVER = renderer;
       else ENV.SDL_RENDER_DRIVER = drawing === "webgl" ? "opengles2" : "software";
+      // The game and its store start only in the tab that owns the store (tab_owner.js).
+      Module.addRunDependency("bouncefire-tab");
+      bouncefireTab.owned.then(() => Module.removeRunDependency("bouncefire-tab"));
       // The save folder comes from IndexedDB before the game opens its store; without
       // IndexedDB the game plays on memory and says so once.
       FS.mkdir("/save");
@@ -109,11 +120,11 @@
       } catch (e) { console.warn("bouncefire: IndexedDB is unavailable", e); }
       if (!mounted) return;
       Module.addRunDependency("bouncefire-save");
-      FS.syncfs(true, (err) => {
+      bouncefireTab.owned.then(() => FS.syncfs(true, (err) => {
         if (err) console.warn("bouncefire: IndexedDB is unavailable", err);
         else Module.bfPersistent = true;
         Module.removeRunDependency("bouncefire-save");
-      });
+      }));
     }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

@@ -190,6 +190,114 @@ test("a value in the store survives a reload", async () => {
   await assertSavedWithoutLog(page);
 });
 
+// Two tabs of one browser share one save folder in IndexedDB. Each once played on its own copy
+// of the store and wrote the whole of it back, so one tab's purchase vanished when the other
+// wrote a value.
+const stored = async (page, ...keys) =>
+  Object.fromEntries(await Promise.all(keys.map(async (k) => [k, (await query(page, "store " + k)).split("=")[1]])));
+const tabState = (page) => page.evaluate(() => window.bouncefireTab.state);
+
+// The panel of a tab that does not own the store: its text, and its button's box.
+function otherTabPanel(page) {
+  return page.evaluate(() => {
+    const panel = document.getElementById("other-tab");
+    const button = panel.querySelector("button");
+    const box = button.getBoundingClientRect();
+    return { shown: getComputedStyle(panel).display !== "none", text: panel.querySelector("p").textContent,
+             button: button.textContent, box: [box.left, box.right, box.height],
+             fits: panel.scrollWidth <= panel.clientWidth && panel.scrollHeight <= panel.clientHeight };
+  });
+}
+
+// A tab in the background gets no frames, so the one being played is brought to the front.
+async function takeOver(page) {
+  await page.bringToFront();
+  await page.click("#other-tab button");
+  await until("the game in the tab taking over", () => page.evaluate(() =>
+    window.bouncefireTab.state === "owner" && !!window.bouncefire.firstFrameMs), 30000);
+}
+
+let tabs, tabA, tabB;
+test("a second tab waits behind a panel without touching the store, then takes over with nothing lost", async () => {
+  tabs = await browser.createBrowserContext();
+  tabA = await phonePage(tabs, 360, 740, 1);
+  await openGame(tabA, game(server.url));
+  tabB = await phonePage(tabs, 360, 740, 1);
+  await tabB.goto(game(server.url), { waitUntil: "load" });
+  await until("the panel in the second tab", async () => (await tabState(tabB)) === "elsewhere");
+  const panel = await otherTabPanel(tabB);
+  assert.deepEqual([panel.shown, panel.text, panel.button, panel.fits],
+                   [true, "Bouncefire is open in another tab", "Play here instead", true]);
+  const [left, right, height] = panel.box;
+  assert.ok(left >= 0 && right <= 360 && height >= 48, `the button's box: ${panel.box}`);
+  // The waiting tab has loaded the game, but neither started it nor read the save folder.
+  await until("the game loaded", () => tabB.evaluate(() => typeof FS !== "undefined" && FS.analyzePath("/save").exists));
+  assert.deepEqual(await tabB.evaluate(() => [!!Module.calledRun, FS.readdir("/save").length]), [false, 2]);
+
+  // A purchase in the first tab.
+  await tabA.bringToFront();
+  await query(tabA, "set string coi 5000");
+  await until("the gift panel", async () => (await query(tabA, "active dailygift")) === "active dailygift=true");
+  await query(tabA, "click dailyok");
+  await until("the gift panel closing", async () => (await query(tabA, "active dailygift")) === "active dailygift=false");
+  const before = await stored(tabA, "coi", "power0");
+  await query(tabA, "click buy");
+  await until("the purchase", async () => (await stored(tabA, "power0")).power0 !== before.power0);
+  const bought = await stored(tabA, "coi", "power0");
+  assert.ok(Number(bought.coi) < Number(before.coi), JSON.stringify([before, bought]));
+  // Written just before the handover, so only the owner's flush on leaving keeps it.
+  await query(tabA, "set int tabcheck 1");
+
+  await takeOver(tabB);
+  assert.deepEqual(await stored(tabB, "coi", "power0", "tabcheck"), { ...bought, tabcheck: "1" });
+  assert.equal(await tabState(tabA), "gave");
+  assert.equal((await otherTabPanel(tabA)).shown, true);
+  assert.match(await query(tabA, "store coi"), /another tab/);
+
+  // The second tab plays a level and writes.
+  await query(tabB, "click play");
+  await until("the level", async () => (await query(tabB, "scene")) === "scene=1");
+  await sleep(1000);
+  await query(tabB, "set int tabcheck 2");
+  await sleep(1500);  // the store writes at the end of the next frame; the copy follows
+
+  // Both reloaded: the second still owns the store, with everything in it.
+  await tabA.bringToFront();
+  await tabA.reload({ waitUntil: "load" });
+  await until("the panel after the reload", async () => (await tabState(tabA)) === "elsewhere");
+  await tabB.bringToFront();
+  await openGame(tabB, game(server.url));
+  assert.equal(await tabState(tabB), "owner");
+  assert.deepEqual(await stored(tabB, "coi", "power0", "tabcheck"), { ...bought, tabcheck: "2" });
+  assert.equal(await tabState(tabA), "elsewhere");
+});
+
+test("the store goes back to a tab that gave it away, and a reload mid-purchase keeps it whole", async () => {
+  // B (which played, then gives the store to A) takes it back through a fresh page of its own.
+  await query(tabB, "set int tabcheck 3");
+  await takeOver(tabA);
+  assert.equal(await tabState(tabB), "gave");
+  await query(tabA, "set int tabcheck 4");
+  await takeOver(tabB);
+  assert.equal(await tabState(tabA), "gave");
+  assert.equal((await stored(tabB, "tabcheck")).tabcheck, "4");
+  // Reloaded at moments from before the purchase's frame to after its copy: a purchase is
+  // either all there (the level up and its price paid) or not at all.
+  for (const ms of [0, 5, 15, 30, 60, 120, 250]) {
+    await query(tabB, "set string coi 5000");
+    await sleep(500);
+    const before = await stored(tabB, "coi", "power0");
+    await query(tabB, "click buy");
+    await sleep(ms);
+    await openGame(tabB, game(server.url));
+    const after = await stored(tabB, "coi", "power0");
+    const bought = after.power0 !== before.power0;
+    assert.equal(Number(after.coi) < Number(before.coi), bought, `${ms} ms: ${JSON.stringify([before, after])}`);
+    assert.ok(bought || after.coi === before.coi, `${ms} ms: ${JSON.stringify([before, after])}`);
+  }
+  await tabs.close();
+});
+
 test("each scene draws on a phone's screen, sharp at its pixel ratio", async () => {
   for (const [width, height] of [[390, 844], [412, 915]]) {
     const sharp = await phonePage(browser, width, height, 3);

@@ -61,10 +61,18 @@ export async function launch() {
   return browser;
 }
 
-export async function phonePage(browser, width = 390, height = 844, deviceScaleFactor = 3) {
-  const page = await browser.newPage();
+// A page of its own browser context (its own storage, so the game's tab lock is its own too)
+// when given the browser; given a context, a tab beside the context's others.
+export async function phonePage(browserOrContext, width = 390, height = 844, deviceScaleFactor = 3) {
+  const own = !browserOrContext.browser;
+  const context = own ? await browserOrContext.createBrowserContext() : browserOrContext;
+  const page = await context.newPage();
+  if (own) {
+    const close = page.close.bind(page);
+    page.close = async () => { await close(); await context.close(); };
+  }
   await page.emulate({
-    userAgent: await browser.userAgent(),
+    userAgent: await context.browser().userAgent(),
     viewport: { width, height, deviceScaleFactor, isMobile: true, hasTouch: true },
   });
   page.on("pageerror", (e) => console.log("page error:", e.message));

@@ -44,6 +44,7 @@ struct Page {
     std::unique_ptr<app::Console> console;  // for window.bouncefire.query
     bool drawn = false;
     engine::SqliteStore* store = nullptr;  // the session's store, when it is a file
+    bool handed_over = false;              // another tab owns the store now
     long long saved_changes = -1;
     // For the bench: each drawn callback's time in the game and the renderer, and frames run.
     std::vector<double> work_ms;
@@ -126,6 +127,7 @@ extern "C" {
 // One console line in the running game; the answer as the headless console prints it.
 EMSCRIPTEN_KEEPALIVE const char* bf_query(const char* line) {
     static std::string answer;
+    if (page->handed_over) return "error: the game plays in another tab now";
     page->answers.str("");
     try {
         page->console->execute(line);
@@ -166,9 +168,19 @@ EMSCRIPTEN_KEEPALIVE const char* bf_frame_stats() {
 
 // The tab is hidden or the page is going away: as losing focus on the desktop.
 EMSCRIPTEN_KEEPALIVE void bf_background() {
-    if (!page) return;
+    if (!page || page->handed_over) return;
     page->session->background();
     persist_if_written();
+}
+
+// Another tab takes the store over (web/tab_owner.js): everything played here is saved as when
+// the tab is hidden, and then this tab neither plays nor writes again, so its copy of the store
+// can never overwrite what the other tab saves.
+EMSCRIPTEN_KEEPALIVE void bf_hand_over() {
+    if (!page || page->handed_over) return;
+    bf_background();
+    page->handed_over = true;
+    emscripten_cancel_main_loop();
 }
 }
 
