@@ -457,6 +457,9 @@ test("a run played in the page is verified by a board on loopback and ranks the 
     }, 30000);
     const status = await query(phone, "board status");
     assert.match(status, /, online, ranked session, 0 waiting, last: accepted [1-9]/);
+    // A link may not point the game, and its device secret, at a board elsewhere.
+    await openGame(phone, game(server.url) + "&board=" + encodeURIComponent("http://192.0.2.1:9"));
+    assert.match(await query(phone, "board status"), /unknown command "board"/);
   } finally {
     await phone?.close();
     board.kill();
