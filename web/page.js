@@ -81,6 +81,17 @@
     noInitialRun: !drawing,
     locateFile: (path, prefix) => prefix + (NAMES[path] || path),
     bfPersistent: false,
+    // ?board=http://HOST:PORT plays against that online leaderboard (http or https only).
+    bfBoard: (() => {
+      const board = new URLSearchParams(location.search).get("board");
+      if (!board) return "";
+      try {
+        const url = new URL(board);
+        if (url.protocol === "http:" || url.protocol === "https:") return url.origin;
+      } catch (e) { /* not an address */ }
+      console.warn("bouncefire: ?board= takes an http or https address");
+      return "";
+    })(),
     bfPersist: persist,
     bfDrawRatio: capDrawRatio,
     bfFirstFrame() {
