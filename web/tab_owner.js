@@ -77,12 +77,18 @@
   }
 
   // Asks the owner to let go, queued for the lock before asking so no other tab gets it between.
+  // The ask is repeated while waiting: with two tabs asking at once, the owner hands the store
+  // to the first and hears the second's only once again.
   function takeOver() {
     tab.state = "taking";
     text.textContent = "Waiting for the other tab to save…";
     button.disabled = true;
     navigator.locks.request(LOCK, own);
     channel.postMessage("take");
+    const asking = setInterval(() => {
+      if (tab.state === "taking") channel.postMessage("take");
+      else clearInterval(asking);
+    }, 2000);
   }
 
   // Another tab takes the store: the game saves what was played here and stops (a game still

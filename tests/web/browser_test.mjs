@@ -272,7 +272,7 @@ test("a second tab waits behind a panel without touching the store, then takes o
   assert.equal(await tabState(tabA), "elsewhere");
 });
 
-test("the store goes back to a tab that gave it away, and a reload mid-purchase keeps it whole", async () => {
+test("the store goes back to a tab that gave it away, and a tab reloaded or killed mid-purchase keeps it whole", async () => {
   // B (which played, then gives the store to A) takes it back through a fresh page of its own.
   await query(tabB, "set int tabcheck 3");
   await takeOver(tabA);
@@ -281,20 +281,39 @@ test("the store goes back to a tab that gave it away, and a reload mid-purchase 
   await takeOver(tabB);
   assert.equal(await tabState(tabA), "gave");
   assert.equal((await stored(tabB, "tabcheck")).tabcheck, "4");
-  // Reloaded at moments from before the purchase's frame to after its copy: a purchase is
-  // either all there (the level up and its price paid) or not at all.
-  for (const ms of [0, 5, 15, 30, 60, 120, 250]) {
-    await query(tabB, "set string coi 5000");
+  // The tab reloaded, or its renderer killed outright (no pagehide, so no last save), at moments
+  // from before the purchase's frame to after its copy: a purchase is either all there (the
+  // level up and its price paid) or not at all. A tab that died still held the lock, so the
+  // next one may have to ask for it.
+  let tab = tabB;
+  const outcomes = [];
+  for (const [end, ms] of [["reload", 0], ["reload", 30], ...[0, 10, 20, 40, 80, 160, 320].map((ms) => ["kill", ms])]) {
+    await query(tab, "set string coi 5000");
     await sleep(500);
-    const before = await stored(tabB, "coi", "power0");
-    await query(tabB, "click buy");
+    const before = await stored(tab, "coi", "power0");
+    await query(tab, "click buy");
     await sleep(ms);
-    await openGame(tabB, game(server.url));
-    const after = await stored(tabB, "coi", "power0");
+    if (end === "reload") {
+      await openGame(tab, game(server.url));
+    } else {
+      // The command's answer never comes, the page it went to being gone.
+      const crashed = new Promise((resolve) => tab.once("error", resolve));
+      (await tab.createCDPSession()).send("Page.crash").catch(() => {});
+      await crashed;
+      tab = await phonePage(tabs, 360, 740, 1);
+      await tab.goto(game(server.url), { waitUntil: "load" });
+      await until("the lock answering", async () => (await tabState(tab)) !== "asking");
+      if ((await tabState(tab)) === "elsewhere") await takeOver(tab);
+      await tab.evaluate(() => window.bouncefire.ready);
+    }
+    const after = await stored(tab, "coi", "power0");
     const bought = after.power0 !== before.power0;
-    assert.equal(Number(after.coi) < Number(before.coi), bought, `${ms} ms: ${JSON.stringify([before, after])}`);
-    assert.ok(bought || after.coi === before.coi, `${ms} ms: ${JSON.stringify([before, after])}`);
+    outcomes.push(`${end} ${ms} ms: ${bought ? "bought" : "not bought"}`);
+    const what = `${end} after ${ms} ms: ${JSON.stringify([before, after])}`;
+    assert.equal(Number(after.coi) < Number(before.coi), bought, what);
+    assert.ok(bought || after.coi === before.coi, what);
   }
+  console.log(outcomes.join(", "));
   await tabs.close();
 });
 
