@@ -443,8 +443,7 @@ test("a run played in the page is verified by a board on loopback and ranks the 
       });
       board.on("exit", (code) => reject(new Error(`the board stopped (${code}): ${log}`)));
     });
-    const phone = await phonePage({ newPage: () => context.newPage(), userAgent: () => browser.userAgent() },
-                                  390, 844, 1);
+    const phone = await phonePage(context, 390, 844, 1);
     const said = [];  // the game's diagnostics, to say why when the board is not reached
     phone.on("console", (m) => { if (m.text().startsWith("bouncefire log: board")) said.push(m.text()); });
     // A level played by sweeping under the balls, then "No thanks": the game-over screen. A run
