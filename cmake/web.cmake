@@ -8,7 +8,8 @@ add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 # Every byte of the page's code crosses a phone's network on the first visit: the game's own
 # code is built for size (the program 3 % smaller once compressed; the libraries' inner loops
 # keep their speed, and a frame's own work is a small part of one).
-if(CMAKE_BUILD_TYPE STREQUAL "Release")
+option(BF_WEB_FOR_SIZE "Build the page's game code for size" ON)
+if(BF_WEB_FOR_SIZE AND CMAKE_BUILD_TYPE STREQUAL "Release")
     add_compile_options(-Os)
     add_link_options(-Os)
 endif()

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/fnv1a.hpp"
 #include "engine/portable_math.hpp"
 
 namespace {
@@ -22,13 +23,13 @@ std::int64_t ordered(float v) {
 
 struct Tally {
     const char* name;
-    std::uint64_t differ = 0, worst = 0, hash = 0xcbf29ce484222325;  // FNV-1a
+    std::uint64_t differ = 0, worst = 0;
+    engine::Fnv1a hash;
     float worst_at = 0;
     void add(float at, float ours, float theirs) {
         std::uint32_t bits;
         std::memcpy(&bits, &ours, sizeof bits);
-        for (int i = 0; i < 4; ++i)
-            hash = (hash ^ ((bits >> (8 * i)) & 0xff)) * 0x100000001b3;
+        hash.little_endian(bits, 4);
         if (ours == theirs && std::signbit(ours) == std::signbit(theirs)) return;
         if (std::isnan(ours) && std::isnan(theirs)) return;
         ++differ;
@@ -39,7 +40,7 @@ struct Tally {
         std::printf("%-6s inputs=%llu differ=%llu max_ulp=%llu (at %a) hash=%016llx\n", name,
                     static_cast<unsigned long long>(n), static_cast<unsigned long long>(differ),
                     static_cast<unsigned long long>(worst), static_cast<double>(worst_at),
-                    static_cast<unsigned long long>(hash));
+                    static_cast<unsigned long long>(hash.value()));
     }
 };
 

@@ -62,8 +62,12 @@
     }
     return document.createElement("canvas").getContext("2d") ? "software" : "";
   }
-  const drawing = drawingOnOffer();
-  if (!drawing) {
+  const drawing = typeof WebAssembly === "object" ? drawingOnOffer() : "";
+  if (typeof WebAssembly !== "object") {
+    showError("This browser cannot run Bouncefire: it has no WebAssembly.");
+    rejectReady(new Error("no WebAssembly"));
+    ready.catch(() => {});
+  } else if (!drawing) {
     showError("Bouncefire cannot draw in this browser: both WebGL and canvas drawing are turned off or missing.");
     rejectReady(new Error("nothing can draw"));
     ready.catch(() => {});
@@ -77,6 +81,17 @@
     noInitialRun: !drawing,
     locateFile: (path, prefix) => prefix + (NAMES[path] || path),
     bfPersistent: false,
+    // ?board=http://HOST:PORT plays against that online leaderboard (http or https only).
+    bfBoard: (() => {
+      const board = new URLSearchParams(location.search).get("board");
+      if (!board) return "";
+      try {
+        const url = new URL(board);
+        if (url.protocol === "http:" || url.protocol === "https:") return url.origin;
+      } catch (e) { /* not an address */ }
+      console.warn("bouncefire: ?board= takes an http or https address");
+      return "";
+    })(),
     bfPersist: persist,
     bfDrawRatio: capDrawRatio,
     bfFirstFrame() {

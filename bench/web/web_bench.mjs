@@ -27,6 +27,8 @@ const cpuRates = (process.env.BF_CPU ?? "1,4").split(",").filter(Boolean).map(Nu
 const renderer = process.env.BF_RENDERER;
 const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
 
+const mb = (n) => (n / 1e6).toFixed(3) + " MB";
+const s = (ms) => (ms / 1000).toFixed(1) + " s";
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
 
 async function throttled(page, cpu = 1) {
@@ -47,16 +49,14 @@ async function visit(site) {
   try {
     const cold = await phonePage(browser, 412, 915, 2.625);
     await throttled(cold);
-    await cold.setBypassServiceWorker(true);
+    // No offline worker: the throttling holds for the page's own requests only.
+    await cold.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
     await cold.goto(address(server), { waitUntil: "load", timeout: 120000 });
     await cold.evaluate(() => window.bouncefire.ready);
     const firstFrame = await cold.evaluate(() => window.bouncefire.firstFrameMs);
     await query(cold, "load 1");
     await cold.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     const playable = await sinceOpen(cold);
-    // Its offline copy is made before the counted visit starts.
-    await cold.evaluate(() => navigator.serviceWorker.ready);
-    await sleep(1000);
     await cold.close();
     // The bytes of a whole first visit, the offline copy included, in a profile of its own.
     const counted = await browser.createBrowserContext();
@@ -142,13 +142,15 @@ async function drawRates(site, cpu) {
   }
 }
 
-const mb = (n) => (n / 1e6).toFixed(3) + " MB";
-const s = (ms) => (ms / 1000).toFixed(1) + " s";
-
 const loads = Object.fromEntries(sites.map((site) => [site.name, []]));
 for (let r = 0; r < rounds; ++r)
-  for (const site of sites) loads[site.name].push(await visit(site));
-for (const site of sites) {
+  for (const site of sites) {
+    const v = await visit(site);
+    loads[site.name].push(v);
+    console.log(`  ${site.name} visit ${r + 1}: ${mb(v.bytes)}, cold first frame ${s(v.firstFrame)}, ` +
+                `playable ${s(v.playable)}, warm first frame ${s(v.warm)}`);
+  }
+for (const site of rounds > 0 ? sites : []) {
   const v = loads[site.name];
   const m = (k) => median(v.map((x) => x[k]));
   console.log(`${site.name}: first visit ${mb(m("bytes"))} sent in ${m("requests")} requests; ` +

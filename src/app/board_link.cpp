@@ -10,9 +10,7 @@
 #include "app/run_input.hpp"
 #include "core/scenes.hpp"
 #include "engine/sqlite_store.hpp"
-#if BF_HAVE_NET
-#include "net/http_transport.hpp"
-#endif
+#include "net/transport.hpp"
 
 namespace app {
 
@@ -49,12 +47,8 @@ std::string entries_text(const std::vector<services::BoardEntry>& entries, std::
 
 }  // namespace
 
-BoardLink::BoardLink(Game& game, const std::string& url) : game_(game) {
-#if BF_HAVE_NET
-    transport_ = std::make_unique<net::HttpTransport>(url);
-#else
-    throw std::runtime_error("this build cannot reach an online leaderboard (" + url + ")");
-#endif
+BoardLink::BoardLink(Game& game, const std::string& url)
+    : game_(game), transport_(net::make_transport(url)) {
     auto* sqlite = dynamic_cast<engine::SqliteStore*>(&game.store());
     client_ = std::make_unique<services::BoardClient>(
         *transport_, sqlite ? sqlite->database() : nullptr, game.log(),
@@ -75,18 +69,24 @@ double BoardLink::now() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
 }
 
+bool BoardLink::ready_to_start() {
+    client_->update(now());
+    return client_->session_ticket().has_value() || client_->offline();
+}
+
 template <class Done>
 void BoardLink::pump(double seconds, Done done) {
     const double until = now() + seconds;
     for (;;) {
         client_->update(now());
-        if (done() || now() >= until) return;
+        // A browser answers only once the page hands it back its turn: no use waiting here.
+        if (done() || now() >= until || !transport_->can_wait()) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
 void BoardLink::attach(Console& console) {
-    console_ = &console;
+    consoles_.push_back(&console);
     console.before_line = [this](const std::string& l) { before_line(l); };
     console.after_line = [this](const std::string& l) { after_line(l); };
     console.add_command({"board", "board status|top N|me", 1, 2,
@@ -109,7 +109,10 @@ void BoardLink::command(Console& console, const std::vector<std::string>& w) {
         pump(5, [this] { return client_->idle(); });
         const auto& all = client_->view("alltime");
         const auto& week = client_->view("weekly");
-        if (!all.loaded) return console.print(query, "offline");
+        // In a browser the views come between frames: the query is asked again later.
+        if (!all.loaded)
+            return console.print(
+                query, transport_->can_wait() || client_->offline() ? "offline" : "waiting");
         if (w[1] == "top")
             return console.print(query, "alltime " + entries_text(all.top, n) + "; weekly " +
                                             entries_text(week.top, n));
@@ -203,7 +206,9 @@ void BoardLink::after_frame() {
     }
     if (!ranked_) return;
     // A click steps its own two frames, which its line replays; a frames line's are counted.
-    const bool counted = !console_ || !console_->running_line() || line_counts_frames_;
+    const bool counted = std::none_of(consoles_.begin(), consoles_.end(),
+                                      [](const Console* c) { return c->running_line(); }) ||
+                         line_counts_frames_;
     if (counted) ++pending_frames_;
     const int scene = game_.engine().scene_index();
     if (scene != previous_scene_) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/board_client.hpp"
 
@@ -25,12 +26,17 @@ public:
     BoardLink(const BoardLink&) = delete;
     BoardLink& operator=(const BoardLink&) = delete;
 
-    // Listens to the console's lines and adds `board status|top N|me`.
+    // Listens to the console's lines and adds `board status|top N|me`; a front end may attach
+    // a second console (the page's, for tools) beside the session's.
     void attach(Console& console);
     // The session ends: its log is queued, and sent within `seconds` when the board answers.
     void finish(double seconds);
 
     services::BoardClient& client() { return *client_; }
+    // Whether a session starting now would find its ticket, or the board is out of reach: a
+    // front end that cannot wait on the network (a browser) opens the first menu only then,
+    // or after a few seconds.
+    bool ready_to_start();
 
 private:
     void before_line(const std::string& line);
@@ -49,7 +55,7 @@ private:
     void command(Console& console, const std::vector<std::string>& words);
 
     Game& game_;
-    Console* console_ = nullptr;
+    std::vector<Console*> consoles_;
     std::unique_ptr<services::HttpTransport> transport_;
     std::unique_ptr<services::BoardClient> client_;
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();

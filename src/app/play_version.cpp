@@ -7,17 +7,17 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/fnv1a.hpp"
+
 namespace app {
 
 namespace {
 
-// FNV-1a, 64 bits.
 struct Digest {
-    std::uint64_t h = 0xcbf29ce484222325;
+    engine::Fnv1a fnv;
     void add(const std::string& bytes) {
-        for (unsigned char c : bytes)
-            h = (h ^ c) * 0x100000001b3;
-        h = (h ^ 0xff) * 0x100000001b3;  // ends the field, so "ab" + "c" is not "a" + "bc"
+        fnv.bytes(bytes);
+        fnv.byte(0xff);  // ends the field, so "ab" + "c" is not "a" + "bc"
     }
 };
 
@@ -43,7 +43,7 @@ std::string play_version(const std::filesystem::path& data_dir) {
         d.add(std::string(std::istreambuf_iterator<char>(in), {}));
     }
     char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(d.h));
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(d.fnv.value()));
     return text;
 }
 

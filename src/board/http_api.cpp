@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <iostream>
 
@@ -57,7 +58,8 @@ json parse_body(const httplib::Request& req) {
 std::size_t number_param(const httplib::Request& req, const char* name, std::size_t fallback) {
     if (!req.has_param(name)) return fallback;
     const std::string v = req.get_param_value(name);
-    if (v.empty() || v.size() > 6 || !std::all_of(v.begin(), v.end(), ::isdigit))
+    if (v.empty() || v.size() > 6 ||
+        !std::all_of(v.begin(), v.end(), [](unsigned char c) { return std::isdigit(c); }))
         throw BoardError(400, "bad_request", std::string(name) + " must be a whole number");
     return static_cast<std::size_t>(std::stoul(v));
 }

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "engine/fnv1a.hpp"
 #include "engine/object.hpp"
 #include "engine/physics.hpp"
 #include "engine/physics_world.hpp"
@@ -14,7 +15,7 @@ namespace engine {
 
 namespace {
 
-// FNV-1a over bytes, each number in little-endian order whatever the machine's.
+// Each number enters in little-endian order whatever the machine's.
 class Hasher {
 public:
     template <class T>
@@ -29,13 +30,11 @@ public:
         } else {
             bits = static_cast<std::uint64_t>(v);
         }
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            byte(static_cast<unsigned char>(bits >> (8 * i)));
+        fnv_.little_endian(bits, sizeof(T));
     }
     void add(std::string_view s) {
         add(static_cast<std::uint64_t>(s.size()));
-        for (char c : s)
-            byte(static_cast<unsigned char>(c));
+        fnv_.bytes(s);
     }
     void add(Vec2 v) {
         add(v.x);
@@ -51,11 +50,10 @@ public:
         add(v.x);
         add(v.y);
     }
-    std::uint64_t value() const { return h_; }
+    std::uint64_t value() const { return fnv_.value(); }
 
 private:
-    void byte(unsigned char c) { h_ = (h_ ^ c) * 0x100000001b3; }
-    std::uint64_t h_ = 0xcbf29ce484222325;
+    Fnv1a fnv_;
 };
 
 void add_body(Hasher& h, const b2Body& b) {

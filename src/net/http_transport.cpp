@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "net/transport.hpp"
+
 namespace net {
 
 HttpTransport::HttpTransport(std::string base)
@@ -63,6 +65,14 @@ void HttpTransport::work() {
         std::lock_guard lock(mutex_);
         answered_.push_back(std::move(job));
     }
+}
+
+}  // namespace net
+
+namespace net {
+
+std::unique_ptr<services::HttpTransport> make_transport(const std::string& base) {
+    return std::make_unique<HttpTransport>(base);
 }
 
 }  // namespace net

@@ -38,6 +38,9 @@ public:
     virtual void send(const std::string& method, const std::string& path, const std::string& body,
                       const std::string& token, Done done) = 0;
     virtual void poll() = 0;
+    // Whether answers come while the caller waits in a loop of poll(): a browser's fetch
+    // answers only once the page's code has handed the browser back its turn.
+    virtual bool can_wait() const { return true; }
 };
 
 struct BoardTicket {

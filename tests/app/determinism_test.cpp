@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/console.hpp"
+#include "engine/fnv1a.hpp"
 
 namespace {
 
@@ -18,18 +19,13 @@ constexpr int kEvery = 30;  // frames between two hashes
 const char* kGolden = BF_DATA_DIR "/tests/app/golden_level.txt";
 
 struct Hash {
-    std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
-    void bytes(const void* p, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= static_cast<const unsigned char*>(p)[i];
-            h *= 1099511628211ULL;
-        }
-    }
-    void text(const std::string& s) { bytes(s.data(), s.size()); }
+    // The golden file was recorded from this starting value, one digit short of the usual one.
+    engine::Fnv1a fnv{1469598103934665603ULL};
+    void text(const std::string& s) { fnv.bytes(s); }
     void number(float f) {
         std::uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
-        bytes(&bits, sizeof bits);
+        fnv.little_endian(bits, sizeof bits);
     }
 };
 
@@ -47,7 +43,7 @@ std::uint64_t state_hash(app::Game& game) {
     h.text(game.store().get_string("coi"));
     h.number(game.store().get_float("comp"));
     h.number(game.engine().time().now());
-    return h.h;
+    return h.fnv.value();
 }
 
 // The tank sweeps the field under the balls while the finger stays down, kept safe by the

@@ -83,15 +83,36 @@ if [ -n "${BOARD_SHARED:-}" ]; then
         { echo "the second server does not see the first one's ranks: $shared"; exit 1; }
 fi
 
+# The database restarted while clients play (BOARD_RESTART_DB, a command): the server rides
+# it out, and no honest run is refused for it.
+if [ -n "${BOARD_RESTART_DB:-}" ]; then
+    players=()
+    for who in frank grace heidi ivan; do
+        ("$game" --headless --board "$url" --store "$work/$who.db" --log "$work/$who.log" \
+            --script "$work/play.txt" > /dev/null 2>&1 || true) &
+        players+=($!)
+    done
+    sleep 0.3
+    eval "$BOARD_RESTART_DB"
+    wait "${players[@]}"
+    if grep -q "not accepted" "$work"/{frank,grace,heidi,ivan}.log; then
+        echo "a run was refused across the database's restart"; exit 1
+    fi
+    grep -q "board top 10=alltime 1\." <<< "$(look alice)" || { echo "no board after the database's restart"; exit 1; }
+    echo "database restarted while 4 clients played: nothing refused"
+fi
+
 # kill -9 while clients submit; what a client saw accepted survives the restart.
+players=()
 for who in carol dave erin; do
     ("$game" --headless --board "$url" --store "$work/$who.db" --log "$work/$who.log" \
         --script "$work/play.txt" > /dev/null 2>&1 || true) &
+    players+=($!)
 done
 sleep 0.4
 port=$(sed -n 's/^listening on .*://p' "$work/port")
 stop_server
-wait
+wait "${players[@]}"
 start_server "$port"
 kept=0
 for who in carol dave erin; do

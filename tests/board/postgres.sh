@@ -40,5 +40,7 @@ if [ $# -gt 1 ]; then
     bash -c "$2"
 else
     BOARD_SHARED=1 BOARD_SERVER_ARGS="--postgres $BOARD_POSTGRES --redis $BOARD_REDIS" \
+        BOARD_RESTART_DB="${as_owner[*]} $bin/pg_ctl -D $base/data -m fast -w restart \
+            -l $base/socket/log > /dev/null" \
         "$(dirname "$0")/e2e.sh" "$build"
 fi

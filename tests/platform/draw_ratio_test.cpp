@@ -48,14 +48,16 @@ TEST(DrawRatio, StepsDownOnlyWhileTheDrawsCannotKeepUp) {
         {"a hidden tab is a stall, not slowness", 3, 60,
          [](long i, double) { return i % 200 == 199 ? 5.0 : 1 / 60.0; }, 3},
         {"a window the browser draws once a second while covered", 3, 600, steady(1), 3},
-        {"25 draws a second: one step after the settling time and one judging", 3, 7, steady(25),
+        {"25 draws a second: one step after the settling time and one judging", 3, 4, steady(25),
          2},
+        {"15 draws a second: down to one canvas pixel per CSS pixel within ten seconds", 3, 10,
+         steady(15), 1},
         {"25 draws a second, always: down to one canvas pixel per CSS pixel", 3, 60, steady(25), 1},
         {"slow at 3x, keeping up at 2x: stops at the first ratio that keeps up", 3, 60,
          [](long, double r) { return r > 2 ? 1 / 25.0 : 1 / 60.0; }, 2},
         {"a 1x screen never goes lower", 1, 60, steady(25), 1},
         {"a 1.25x screen stops at 1x", 1.25, 60, steady(25), 1},
-        {"a 2.625x screen steps to 2 first", 2.625, 7, steady(25), 2},
+        {"a 2.625x screen steps to 2 first", 2.625, 4, steady(25), 2},
         {"no ratio from the browser counts as 1x", 0, 10, steady(60), 1},
     };
     for (const Case& c : cases)

@@ -9,7 +9,8 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
+import os from "node:os";
 import { serve, launch, phonePage, openGame, query, sleep } from "./site.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -426,6 +427,69 @@ test("a browser that can draw nothing is told so in words", async () => {
   });
   await until("a message", async () => /cannot draw/.test(await notice()) || await notice());
   await phone.close();
+});
+
+// A board of its own on loopback, which lets the test site's origin call it, replays what the
+// page sends with the native build and ranks the player only when its replay reaches the score.
+const boardProgram = process.env.BF_BOARD || path.join(root, "build/bouncefire-board");
+test("a run played in the page is verified by a board on loopback and ranks the player", async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "bf-board-"));
+  const origin = new URL(server.url).origin;
+  const board = spawn(boardProgram, ["--db", path.join(work, "board.db"), "--port", "0", "--cors", origin],
+                      { stdio: ["ignore", "pipe", "pipe"] });
+  let log = "";
+  board.stderr.on("data", (d) => { log += d; });
+  const context = await browser.createBrowserContext();  // a store of its own: a new player
+  try {
+    const address = await new Promise((resolve, reject) => {
+      let out = "";
+      board.stdout.on("data", (d) => {
+        out += d;
+        const m = /listening on (\S+)/.exec(out);
+        if (m) resolve(m[1]);
+      });
+      board.on("exit", (code) => reject(new Error(`the board stopped (${code}): ${log}`)));
+    });
+    const phone = await phonePage({ newPage: () => context.newPage(), userAgent: () => browser.userAgent() },
+                                  390, 844, 1);
+    const said = [];  // the game's diagnostics, to say why when the board is not reached
+    phone.on("console", (m) => { if (m.text().startsWith("bouncefire log: board")) said.push(m.text()); });
+    // A level played by sweeping under the balls, then "No thanks": the game-over screen. A run
+    // that burst nothing scores 0 and is not sent: the page opens again, a new session on the
+    // ticket that follows the last (as a player would launch the game again).
+    const level = ["click dailyok", "frames 10", "click play", "frames 30", "press 0 -3"];
+    for (let i = 0; i < 2400; i++) level.push(`move ${(0.6 * Math.sin(i / 3)).toFixed(3)} -3`, "frames 2");
+    level.push("release", "frames 1800", "click close", "frames 120", "get gameover.score", "scene");
+    let answers = [];
+    for (let launch = 0; launch < 4 && !/score=[1-9]/.test(answers.at(-2)); launch++) {
+      if (launch > 0) await sleep(1500);  // the store's copy in IndexedDB
+      await openGame(phone, game(server.url) + "&board=" + encodeURIComponent("http://" + address));
+      const status = await query(phone, "board status");
+      if (!/, ranked session, /.test(status)) {
+        await sleep(500);  // the page's console lines reach the test a little later
+        assert.fail([status, ...said].join("\n"));
+      }
+      answers = await phone.evaluate(async (all) => {
+        const out = [];
+        for (const line of all) out.push(await window.bouncefire.query(line));
+        return out;
+      }, level);
+      assert.equal(answers.at(-1), "scene=2", answers.filter((a) => a).slice(-5).join("; "));
+    }
+    assert.match(answers.at(-2), /score=[1-9]/);
+    await until("the run ranked", async () => {
+      const me = await query(phone, "board me");
+      return /^board me=alltime #1 of 1, weekly #1 of 1$/.test(me) ||
+        [me, await query(phone, "board status"), ...said, log].join("\n");
+    }, 30000);
+    const status = await query(phone, "board status");
+    assert.match(status, /, online, ranked session, 0 waiting, last: accepted [1-9]/);
+    await phone.close();
+  } finally {
+    await context.close();
+    board.kill();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
 });
 
 test("the page starts again with the server stopped", async () => {

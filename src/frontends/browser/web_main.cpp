@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/board_link.hpp"
 #include "app/console.hpp"
 #include "app/session.hpp"
 #include "engine/sqlite_store.hpp"
@@ -47,6 +49,10 @@ struct Page {
     // For the bench: each drawn callback's time in the game and the renderer, and frames run.
     std::vector<double> work_ms;
     long game_frames = 0;
+    // The first menu opens once the online board has handed a ticket for the session (or is
+    // out of reach), as the desktop waits for it, but without holding up the browser.
+    bool begun = false;
+    double begin_by_ms = 0;
 };
 Page* page = nullptr;
 
@@ -72,7 +78,29 @@ void persist_if_written() {
     EM_ASM(Module.bfPersist());
 }
 
+constexpr double kBoardWaitMs = 2500;
+
+bool ready_to_begin() {
+    app::BoardLink* board = page->session->game().board();
+    return !board || board->ready_to_start() || emscripten_get_now() > page->begin_by_ms;
+}
+
+// The page's address may name a board (?board=http://HOST:PORT), over the settings' one.
+std::optional<std::string> page_board() {
+    const int size = EM_ASM_INT(return lengthBytesUTF8(Module.bfBoard || ""));
+    if (size <= 0) return std::nullopt;
+    std::string url(static_cast<std::size_t>(size), '\0');
+    EM_ASM(stringToUTF8(Module.bfBoard, $0, $1), url.data(), size + 1);
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return std::nullopt;
+    return url;
+}
+
 void tick() {
+    if (!page->begun) {
+        if (!ready_to_begin()) return;
+        page->begun = true;
+        page->session->begin();
+    }
     const int frames = page->clock.frames_due(emscripten_get_now() / 1000.0);
     if (frames == 0) return;
     const double start = emscripten_get_now();
@@ -163,6 +191,7 @@ int main() {
         options.data = "/data";
         options.store = saved ? kSavedStore : kMemoryStore;
         options.record = kRecording;
+        options.board = page_board();
         // The game's first diagnostics, before the page takes them below, stay off its console.
         const auto user_dir = platform::pref_dir("bouncefire");
         options.log = (user_dir / "bouncefire.log").string();
@@ -186,7 +215,8 @@ int main() {
         // The page's style fills the screen with the canvas, and SDL sizes the canvas to it at
         // the pixel ratio on each resize; its own fullscreen mode would keep the first ratio.
         page->console = std::make_unique<app::Console>(page->session->game(), page->answers);
-        page->session->begin();
+        if (app::BoardLink* board = page->session->game().board()) board->attach(*page->console);
+        page->begin_by_ms = emscripten_get_now() + kBoardWaitMs;
         if (!saved) page->session->game().services().overlay().show_toast(kNotKept);
         emscripten_set_main_loop(tick, 0, 0);
     } catch (const std::exception& e) {

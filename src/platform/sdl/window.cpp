@@ -64,14 +64,6 @@ Uint32 window_subsystems() {
     return SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 }
 
-// A browser's canvas that has given out a WebGL context cannot give the 2D one a software
-// renderer needs, so there the page chooses the renderer before the game starts.
-#ifdef __EMSCRIPTEN__
-constexpr bool kRendererReplaceable = false;
-#else
-constexpr bool kRendererReplaceable = true;
-#endif
-
 }  // namespace
 
 SDL_Renderer* create_renderer(SDL_Window* window) {
@@ -79,10 +71,14 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
     if (!chosen && no_graphics_device())
         if (SDL_Renderer* r = software_renderer(window)) return r;
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (r && !chosen && kRendererReplaceable && software_gl(r)) {
+#ifndef __EMSCRIPTEN__
+    // In a browser the canvas keeps the WebGL context it has given, and a software renderer
+    // could not have its own on it: the page chooses before the game starts (web/page.js).
+    if (r && !chosen && software_gl(r)) {
         SDL_DestroyRenderer(r);
         r = nullptr;
     }
+#endif
     return r ? r : software_renderer(window);
 }
 

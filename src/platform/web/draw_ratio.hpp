@@ -17,13 +17,15 @@ public:
     // Not judged for this long after the start and after each step: the first frames at a
     // new size make their textures anew.
     static constexpr double kSettle = 1.0;
-    // Judged over this many draws at a time, about two seconds at 60 Hz.
-    static constexpr int kJudged = 120;
+    // Judged over this long at a time. A span of time, not a count of draws: a browser that
+    // draws 15 times a second would take eight seconds to judge 120 draws, and a page opened on
+    // such a phone would stutter for half a minute before it reached the ratio it can keep.
+    static constexpr double kJudged = 2.0;
     // A draw is late when it comes this long after the one before: a 60 Hz display missed
     // its turn, while a 50 Hz one, jitter and all, is on time.
     static constexpr double kLate = 1.0 / 45;
-    // Too slow: more than this many late draws among those judged, one in twenty.
-    static constexpr int kLateAllowed = kJudged / 20;
+    // Too slow: more than one late draw in this many judged.
+    static constexpr int kLateOneIn = 20;
     // A gap this long is a stall (a hidden tab, a scene loading), not a slow display.
     static constexpr double kStall = 0.25;
     static constexpr double kSteps[] = {2, 1.5, 1};
@@ -46,10 +48,11 @@ public:
             judged_ = late_ = 0;
             return false;
         }
+        if (judged_ == 0) judging_since_ = now - gap;
         ++judged_;
         if (gap > kLate) ++late_;
-        if (judged_ < kJudged) return false;
-        const bool slow = late_ > kLateAllowed;
+        if (now - judging_since_ < kJudged) return false;
+        const bool slow = late_ * kLateOneIn > judged_;
         judged_ = late_ = 0;
         if (!slow || ratio_ <= 1) return false;
         ratio_ = *std::find_if(std::begin(kSteps), std::end(kSteps) - 1,
@@ -63,6 +66,7 @@ private:
     bool started_ = false;
     double last_ = 0;
     double since_ = 0;
+    double judging_since_ = 0;
     int judged_ = 0;
     int late_ = 0;
 };
