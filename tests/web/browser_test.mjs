@@ -210,9 +210,16 @@ function otherTabPanel(page) {
 }
 
 // A tab in the background gets no frames, so the one being played is brought to the front.
-async function takeOver(page) {
+// Given the owner, the click comes while the owner is still in front, as with two windows side
+// by side: then only the handover itself saves what the owner played last.
+async function takeOver(page, owner) {
+  if (owner) {
+    // A background page gets no frames for the pointer's click to wait on: the button's own.
+    await page.$eval("#other-tab button", (button) => button.click());
+    await until("the owner handing over", async () => (await tabState(owner)) === "gave");
+  }
   await page.bringToFront();
-  await page.click("#other-tab button");
+  if (!owner) await page.click("#other-tab button");
   await until("the game in the tab taking over", () => page.evaluate(() =>
     window.bouncefireTab.state === "owner" && !!window.bouncefire.firstFrameMs), 30000);
 }
@@ -248,7 +255,7 @@ test("a second tab waits behind a panel without touching the store, then takes o
   // Written just before the handover, so only the owner's flush on leaving keeps it.
   await query(tabA, "set int tabcheck 1");
 
-  await takeOver(tabB);
+  await takeOver(tabB, tabA);
   assert.deepEqual(await stored(tabB, "coi", "power0", "tabcheck"), { ...bought, tabcheck: "1" });
   assert.equal(await tabState(tabA), "gave");
   assert.equal((await otherTabPanel(tabA)).shown, true);
