@@ -81,15 +81,18 @@
     noInitialRun: !drawing,
     locateFile: (path, prefix) => prefix + (NAMES[path] || path),
     bfPersistent: false,
-    // ?board=http://HOST:PORT plays against that online leaderboard (http or https only).
+    // ?board=http://127.0.0.1:PORT plays against a board on this machine, for tests and tools.
+    // Only there: the game keeps one account, whose device secret goes to the board it plays
+    // on, so a link must not send it elsewhere (the site's own board is in its settings).
     bfBoard: (() => {
       const board = new URLSearchParams(location.search).get("board");
       if (!board) return "";
       try {
         const url = new URL(board);
-        if (url.protocol === "http:" || url.protocol === "https:") return url.origin;
+        const loopback = ["127.0.0.1", "localhost", "[::1]"].includes(url.hostname);
+        if ((url.protocol === "http:" || url.protocol === "https:") && loopback) return url.origin;
       } catch (e) { /* not an address */ }
-      console.warn("bouncefire: ?board= takes an http or https address");
+      console.warn("bouncefire: ?board= takes an http or https address on this machine");
       return "";
     })(),
     bfPersist: persist,

@@ -440,7 +440,7 @@ test("a run played in the page is verified by a board on loopback and ranks the 
                       { stdio: ["ignore", "pipe", "pipe"] });
   let log = "";
   board.stderr.on("data", (d) => { log += d; });
-  const context = await browser.createBrowserContext();  // a store of its own: a new player
+  let phone;
   try {
     const address = await new Promise((resolve, reject) => {
       let out = "";
@@ -451,7 +451,7 @@ test("a run played in the page is verified by a board on loopback and ranks the 
       });
       board.on("exit", (code) => reject(new Error(`the board stopped (${code}): ${log}`)));
     });
-    const phone = await phonePage(context, 390, 844, 1);
+    phone = await phonePage(browser, 390, 844, 1);  // a store of its own: a new player
     const said = [];  // the game's diagnostics, to say why when the board is not reached
     phone.on("console", (m) => { if (m.text().startsWith("bouncefire log: board")) said.push(m.text()); });
     // A level played by sweeping under the balls, then "No thanks": the game-over screen. A run
@@ -484,9 +484,11 @@ test("a run played in the page is verified by a board on loopback and ranks the 
     }, 30000);
     const status = await query(phone, "board status");
     assert.match(status, /, online, ranked session, 0 waiting, last: accepted [1-9]/);
-    await phone.close();
+    // A link may not point the game, and its device secret, at a board elsewhere.
+    await openGame(phone, game(server.url) + "&board=" + encodeURIComponent("http://192.0.2.1:9"));
+    assert.match(await query(phone, "board status"), /unknown command "board"/);
   } finally {
-    await context.close();
+    await phone?.close();
     board.kill();
     fs.rmSync(work, { recursive: true, force: true });
   }

@@ -25,6 +25,7 @@ bool on_a_display(int x, int y) {
     return false;
 }
 
+#ifndef __EMSCRIPTEN__
 bool software_gl(SDL_Renderer* r) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) != 0 ||
@@ -39,6 +40,7 @@ bool software_gl(SDL_Renderer* r) {
     return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos ||
            n.find("Software Rasterizer") != n.npos;
 }
+#endif
 
 // Without a graphics device, any OpenGL there is draws in software.
 bool no_graphics_device() {
