@@ -195,7 +195,8 @@ test("a value in the store survives a reload", async () => {
 // wrote a value.
 const stored = async (page, ...keys) =>
   Object.fromEntries(await Promise.all(keys.map(async (k) => [k, (await query(page, "store " + k)).split("=")[1]])));
-const tabState = (page) => page.evaluate(() => window.bouncefireTab.state);
+// (undefined while a tab is between pages)
+const tabState = (page) => page.evaluate(() => window.bouncefireTab?.state);
 
 // The panel of a tab that does not own the store: its text, and its button's box.
 function otherTabPanel(page) {
@@ -221,7 +222,7 @@ async function takeOver(page, owner) {
   await page.bringToFront();
   if (!owner) await page.click("#other-tab button");
   await until("the game in the tab taking over", () => page.evaluate(() =>
-    window.bouncefireTab.state === "owner" && !!window.bouncefire.firstFrameMs), 30000);
+    window.bouncefireTab?.state === "owner" && !!window.bouncefire?.firstFrameMs), 30000);
 }
 
 let tabs, tabA, tabB;
