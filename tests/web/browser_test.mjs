@@ -455,13 +455,15 @@ test("a run played in the page is verified by a board on loopback and ranks the 
     const said = [];  // the game's diagnostics, to say why when the board is not reached
     phone.on("console", (m) => { if (m.text().startsWith("bouncefire log: board")) said.push(m.text()); });
     // A level played by sweeping under the balls, then "No thanks": the game-over screen. A run
-    // that burst nothing scores 0 and is not sent: the page opens again, a new session on the
-    // ticket that follows the last (as a player would launch the game again).
+    // that burst nothing scores 0 and is not sent, and on some seeds the sweep is never hit and
+    // the level goes on: then the page opens again, a new session on the ticket that follows the
+    // last (as a player would launch the game again).
     const level = ["click dailyok", "frames 10", "click play", "frames 30", "press 0 -3"];
     for (let i = 0; i < 2400; i++) level.push(`move ${(0.6 * Math.sin(i / 3)).toFixed(3)} -3`, "frames 2");
     level.push("release", "frames 1800", "click close", "frames 120", "get gameover.score", "scene");
     let answers = [];
-    for (let launch = 0; launch < 4 && !/score=[1-9]/.test(answers.at(-2)); launch++) {
+    const overWithScore = () => answers.at(-1) === "scene=2" && /score=[1-9]/.test(answers.at(-2));
+    for (let launch = 0; launch < 6 && !overWithScore(); launch++) {
       if (launch > 0) await sleep(1500);  // the store's copy in IndexedDB
       await openGame(phone, game(server.url) + "&board=" + encodeURIComponent("http://" + address));
       const status = await query(phone, "board status");
@@ -474,9 +476,8 @@ test("a run played in the page is verified by a board on loopback and ranks the 
         for (const line of all) out.push(await window.bouncefire.query(line));
         return out;
       }, level);
-      assert.equal(answers.at(-1), "scene=2", answers.filter((a) => a).slice(-5).join("; "));
     }
-    assert.match(answers.at(-2), /score=[1-9]/);
+    assert.ok(overWithScore(), answers.filter((a) => a).slice(-5).join("; "));
     await until("the run ranked", async () => {
       const me = await query(phone, "board me");
       return /^board me=alltime #1 of 1, weekly #1 of 1$/.test(me) ||
