@@ -455,9 +455,8 @@ test("a run played in the page is verified by a board on loopback and ranks the 
     const said = [];  // the game's diagnostics, to say why when the board is not reached
     phone.on("console", (m) => { if (m.text().startsWith("bouncefire log: board")) said.push(m.text()); });
     // A level played by sweeping under the balls, then "No thanks": the game-over screen. A run
-    // that burst nothing scores 0 and is not sent, and on some seeds the sweep is never hit and
-    // the level goes on: then the page opens again, a new session on the ticket that follows the
-    // last (as a player would launch the game again).
+    // that burst nothing scores 0 and is not sent: the page opens again, a new session on the
+    // ticket that follows the last (as a player would launch the game again).
     const level = ["click dailyok", "frames 10", "click play", "frames 30", "press 0 -3"];
     for (let i = 0; i < 2400; i++) level.push(`move ${(0.6 * Math.sin(i / 3)).toFixed(3)} -3`, "frames 2");
     level.push("release", "frames 1800", "click close", "frames 120", "get gameover.score", "scene");
@@ -471,11 +470,18 @@ test("a run played in the page is verified by a board on loopback and ranks the 
         await sleep(500);  // the page's console lines reach the test a little later
         assert.fail([status, ...said].join("\n"));
       }
-      answers = await phone.evaluate(async (all) => {
+      const play = (lines) => phone.evaluate(async (all) => {
         const out = [];
         for (const line of all) out.push(await window.bouncefire.query(line));
         return out;
-      }, level);
+      }, lines);
+      answers = await play(level);
+      // Some seeds never hit a sweeping tank: it then stands aside, where the balls come down.
+      for (const x of [1.5, -1.5]) {
+        if (answers.at(-1) !== "scene=1") break;
+        answers = await play([`press ${x} -3`, "frames 30", "release", "frames 3600", "click close",
+                              "frames 120", "get gameover.score", "scene"]);
+      }
     }
     assert.ok(overWithScore(), answers.filter((a) => a).slice(-5).join("; "));
     await until("the run ranked", async () => {
