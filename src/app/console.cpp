@@ -299,6 +299,23 @@ void Console::execute(const std::string& raw) {
 }
 
 void Console::play(const InputRecord& input) {
+    // An input from outside any line (a front end's) is heard as its line, as a script's is;
+    // one a line's handler plays belongs to that line.
+    if (running_ > 0 || (!before_line && !after_line)) return apply(input);
+    const std::string line = line_of(input);
+    if (before_line) before_line(line);
+    ++running_;
+    try {
+        apply(input);
+    } catch (...) {
+        --running_;
+        throw;
+    }
+    --running_;
+    if (after_line) after_line(line);
+}
+
+void Console::apply(const InputRecord& input) {
     using Kind = InputRecord::Kind;
     engine::Engine& eng = game_.engine();
     switch (input.kind) {

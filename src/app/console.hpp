@@ -80,6 +80,8 @@ public:
     void print(const std::string& query, const std::string& value);
 
 private:
+    // What an input does, with no line around it.
+    void apply(const InputRecord& input);
     void frames(long n);
     void load(const Line& l);
     void frames_cmd(const Line& l);

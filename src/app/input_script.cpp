@@ -55,15 +55,12 @@ void InputScript::finish() {
 
 // The line a recording writes reads back as the same record, so a replay plays the same
 // canvas points to the last bit.
-// The input runs as its console line, so what listens to the console's lines (the online
-// board, which keeps a session's input to send) hears the window's input too.
 void InputScript::send(const InputRecord& input) {
-    const std::string line = line_of(input);
     if (record_) {
         finish();
-        *record_ << line << '\n';
+        *record_ << line_of(input) << '\n';
     }
-    console_.execute(line);
+    console_.play(input);
 }
 
 }  // namespace app

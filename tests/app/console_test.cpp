@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "app/console.hpp"
 #include "app/options.hpp"
@@ -78,6 +79,24 @@ TEST(Console, TheBalanceKeepsItsKind) {
     console.execute("set string coi 40");
     EXPECT_THROW(console.execute("set int coi 5"), app::ConsoleError);
     EXPECT_EQ(game.store().get_string("coi"), "40");
+}
+
+// The online board keeps a session's input from the lines it hears: a front end's input is
+// heard as its line, and a line that plays an input is heard once.
+TEST(Console, AFrontEndsInputIsHeardAsItsLineOnce) {
+    app::Game game(headless());
+    std::ostringstream out;
+    app::Console console(game, out);
+    std::vector<std::string> before, after;
+    console.before_line = [&](const std::string& l) { before.push_back(l); };
+    console.after_line = [&](const std::string& l) { after.push_back(l); };
+    console.execute("load 1");
+    console.play({.kind = app::InputRecord::Kind::press, .world = {0.5f, -3.f}});
+    console.play({.kind = app::InputRecord::Kind::frames, .count = 2});
+    console.play({.kind = app::InputRecord::Kind::release});
+    const std::vector<std::string> heard{"load 1", "press 0.5 -3", "frames 2", "release"};
+    EXPECT_EQ(before, heard);
+    EXPECT_EQ(after, heard);
 }
 
 // A script with no line end was once read into memory without bound.
