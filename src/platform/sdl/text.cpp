@@ -108,10 +108,18 @@ TTF_Font* TextCache::font(int px, int outline_px) {
     return f;
 }
 
-// Fitting a text tries one size after another, on a face of its own.
+// Fitting a text tries one size after another, on a face of its own. Setting a face's size
+// forgets its glyphs even when the size stays, so a changing label (the score) fitted at its
+// one size every frame would load its glyphs anew each time.
 TTF_Font* TextCache::measuring_font(int px) {
-    if (!measure_) measure_ = open(px, 0);
-    if (measure_) TTF_SetFontSize(measure_, px);
+    if (!measure_) {
+        measure_ = open(px, 0);
+        measure_px_ = px;
+    }
+    if (measure_ && measure_px_ != px) {
+        TTF_SetFontSize(measure_, px);
+        measure_px_ = px;
+    }
     return measure_;
 }
 
@@ -127,7 +135,10 @@ SDL_Texture* TextCache::render(TTF_Font* f, const std::string& text, const TextS
     w = s->w;
     h = s->h;
     SDL_FreeSurface(s);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        bytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    }
     return t;
 }
 
@@ -177,7 +188,7 @@ FittedText TextCache::fit(const std::string& text, float size, float box_w, floa
     std::vector<std::string> lines;
     int px = asked;
     for (;;) {
-        TTF_SetFontSize(f, px);
+        f = measuring_font(px);
         int widest = 0;
         lines = break_lines(f, text, w, widest);
         if ((widest <= w && static_cast<int>(lines.size()) <= room) || px <= smallest) break;
@@ -198,6 +209,9 @@ void TextCache::end_frame() {
         if (frame_ - it->second.used > kKeepFrames) {
             for (SDL_Texture* t : {it->second.image.fill, it->second.image.outline}) {
                 if (!t) continue;
+                int w = 0, h = 0;
+                SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+                bytes_ -= static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
                 variants_.forget(t);
                 SDL_DestroyTexture(t);
             }

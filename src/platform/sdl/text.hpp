@@ -57,6 +57,8 @@ public:
     // at least one. A text that will not fit even so is drawn smaller, down to half its size.
     FittedText fit(const std::string& text, float size, float box_w, float box_h);
     void end_frame();
+    // The pixels of the text textures held, 4 bytes each.
+    std::size_t bytes() const { return bytes_; }
 
 private:
     TTF_Font* open(int px, int outline_px);
@@ -80,9 +82,11 @@ private:
     };
     std::map<std::pair<int, int>, Face> faces_;  // by size and outline width
     TTF_Font* measure_ = nullptr;
+    int measure_px_ = 0;  // the size measure_ is set to
     std::unordered_map<std::string, Entry> texts_;
     std::unordered_map<std::string, FittedText> fits_;
     unsigned long frame_ = 0;
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace platform
