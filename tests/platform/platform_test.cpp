@@ -13,6 +13,7 @@
 #include "app/overlay_art.hpp"
 #include "app/pointer.hpp"
 #include "engine/engine.hpp"
+#include "platform/sdl/images.hpp"
 #include "platform/sdl/letterbox.hpp"
 #include "platform/sdl/offscreen.hpp"
 #include "platform/sdl/particles.hpp"
@@ -107,6 +108,67 @@ TEST(TextFit, LinesFitTheBoxOrTheTextShrinks) {
         SDL_FreeSurface(surface);
     }
     TTF_Quit();
+    SDL_Quit();
+}
+
+// An SVG is rasterised at the size it is drawn: at its own ratio when drawn so, at the drawn
+// size when stretched (the picture filling all of it), and never past the output's size.
+TEST(ImageCache, SvgsAreRasterisedAsDrawnAndNoLargerThanTheOutput) {
+    SDL_Init(0);
+    {
+        const fs::path assets = temp_file("images");
+        fs::create_directories(assets);
+        const std::string body =
+            "<rect x=\"0\" y=\"0\" width=\"100\" height=\"50\" fill=\"#f00\"/></svg>";
+        std::ofstream(assets / "both.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">)"
+            << body;
+        std::ofstream(assets / "sized.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100px" height="50px">)" << body;
+        std::ofstream(assets / "boxed.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 50" preserveAspectRatio="xMidYMid">)"
+            << body;
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+        engine::Log log;
+        platform::Variants variants(r);
+        platform::ImageCache images(r, assets, log, variants);
+        images.set_output(200, 200);
+        struct Case {
+            float w, h;
+            int raster_w, raster_h;
+        };
+        for (const char* file : {"both.svg", "sized.svg", "boxed.svg"})
+            for (const Case& c : {
+                     Case{40, 20, 40, 20},      // its own ratio
+                     Case{40, 21, 42, 21},      // near its ratio: covering both sides
+                     Case{20, 60, 20, 60},      // stretched tall
+                     Case{120, 10, 120, 10},    // stretched wide
+                     Case{400, 200, 200, 100},  // twice the output: the output's size
+                 }) {
+                SDL_Texture* t = images.get(file, c.w, c.h);
+                ASSERT_NE(t, nullptr) << file;
+                int w = 0, h = 0;
+                SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+                EXPECT_EQ(w, c.raster_w) << file << " at " << c.w << "x" << c.h;
+                EXPECT_EQ(h, c.raster_h) << file << " at " << c.w << "x" << c.h;
+                // The picture fills the raster to its corners.
+                SDL_FillRect(surface, nullptr, 0);
+                SDL_Rect at{0, 0, w, h};
+                SDL_RenderCopy(r, t, nullptr, &at);
+                SDL_RenderFlush(r);
+                auto alpha = [&](int x, int y) {
+                    return static_cast<const Uint8*>(
+                        surface->pixels)[y * surface->pitch + x * 4 + 3];
+                };
+                EXPECT_EQ(alpha(1, 1), 255) << file << " at " << c.w << "x" << c.h;
+                EXPECT_EQ(alpha(w - 2, h - 2), 255) << file << " at " << c.w << "x" << c.h;
+            }
+        EXPECT_GT(images.bytes(), 0u);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(surface);
+    }
     SDL_Quit();
 }
 

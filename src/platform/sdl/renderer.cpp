@@ -139,6 +139,9 @@ void Renderer::draw_world(const engine::Scene& scene) {
     // The camera's own animator (the field's shake) moves the whole view.
     view_center_ = cam ? world_visual(cam->object()).position : Vec2{};
     canvas_per_unit_ = engine::kCanvasHeight / (2 * half_height);
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(sdl_, &out_w, &out_h);
+    images_.set_output(out_w, out_h);
 
     std::vector<DrawItem> items;
     scene.for_each_object([&](const GameObject& o) {
