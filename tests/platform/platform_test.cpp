@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/game.hpp"
 #include "app/overlay_art.hpp"
@@ -19,6 +20,7 @@
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/prefs.hpp"
 #include "platform/sdl/text.hpp"
+#include "platform/sdl/text_atlas.hpp"
 
 namespace fs = std::filesystem;
 using engine::Vec2;
@@ -32,6 +34,27 @@ fs::path temp_file(const std::string& name) {
     fs::create_directories(dir);
     return dir / name;
 }
+
+// A software renderer drawing into a picture of its own, with SDL and its font library up
+// while it lives.
+struct SoftwareCanvas {
+    SoftwareCanvas(int w, int h, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Init(0);
+        TTF_Init();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~SoftwareCanvas() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        TTF_Quit();
+        SDL_Quit();
+    }
+    SoftwareCanvas(const SoftwareCanvas&) = delete;
+    SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
 
 TEST(Letterbox, FitsTheCanvasAndMapsBothWays) {
     struct Case {
@@ -60,12 +83,9 @@ TEST(Letterbox, FitsTheCanvasAndMapsBothWays) {
 // Texts are laid out in canvas units, so every window size shows the same lines; a text that
 // overflows its box is drawn smaller instead of spilling out of it.
 TEST(TextFit, LinesFitTheBoxOrTheTextShrinks) {
-    SDL_Init(0);
-    TTF_Init();
+    SoftwareCanvas canvas(8, 8);
+    SDL_Renderer* r = canvas.renderer;
     {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
         engine::Log log;
         platform::Variants variants(r);
         platform::TextCache texts(r, log, variants);
@@ -104,17 +124,15 @@ TEST(TextFit, LinesFitTheBoxOrTheTextShrinks) {
             }
         }
         TTF_CloseFont(font);
-        SDL_DestroyRenderer(r);
-        SDL_FreeSurface(surface);
     }
-    TTF_Quit();
-    SDL_Quit();
 }
 
 // An SVG is rasterised at the size it is drawn: at its own ratio when drawn so, at the drawn
 // size when stretched (the picture filling all of it), and never past the output's size.
 TEST(ImageCache, SvgsAreRasterisedAsDrawnAndNoLargerThanTheOutput) {
-    SDL_Init(0);
+    SoftwareCanvas canvas(200, 200, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = canvas.surface;
+    SDL_Renderer* r = canvas.renderer;
     {
         const fs::path assets = temp_file("images");
         fs::create_directories(assets);
@@ -128,9 +146,6 @@ TEST(ImageCache, SvgsAreRasterisedAsDrawnAndNoLargerThanTheOutput) {
         std::ofstream(assets / "boxed.svg")
             << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 50" preserveAspectRatio="xMidYMid">)"
             << body;
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
         engine::Log log;
         platform::Variants variants(r);
         platform::ImageCache images(r, assets, log, variants);
@@ -166,10 +181,88 @@ TEST(ImageCache, SvgsAreRasterisedAsDrawnAndNoLargerThanTheOutput) {
                 EXPECT_EQ(alpha(w - 2, h - 2), 255) << file << " at " << c.w << "x" << c.h;
             }
         EXPECT_GT(images.bytes(), 0u);
-        SDL_DestroyRenderer(r);
-        SDL_FreeSurface(surface);
     }
-    SDL_Quit();
+}
+
+// A text drawn from the atlas looks as one drawn from a texture of its own, a slot a text has
+// left serves the next text of its size without what the first left there, and a text too
+// large, or one that finds no room, is refused (and then gets a texture of its own).
+TEST(TextAtlas, TextsDrawAsFromTheirOwnTexturesAndSlotsAreReused) {
+    SoftwareCanvas canvas(256, 128);
+    SDL_Surface* surface = canvas.surface;
+    SDL_Renderer* r = canvas.renderer;
+    {
+        TTF_Font* font = TTF_OpenFont(platform::kDefaultFont, 40);
+        ASSERT_NE(font, nullptr);
+        TTF_SetFontOutline(font, 3);
+        auto picture = [&](const char* text) {
+            return TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+        };
+        auto drawn = [&](SDL_Texture* t, const SDL_Rect* from) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 30, 60, 90, 255));
+            int w = from ? from->w : 0, h = from ? from->h : 0;
+            if (!from) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+            SDL_SetTextureColorMod(t, 250, 200, 40);
+            SDL_Rect at{7, 9, w, h};
+            SDL_RenderCopy(r, t, from, &at);
+            SDL_RenderFlush(r);
+            const auto* p = static_cast<const Uint8*>(surface->pixels);
+            return std::vector<Uint8>(p, p + surface->pitch * surface->h);
+        };
+        platform::TextAtlas atlas(r);
+        SDL_Surface* wide = picture("9988");
+        SDL_Surface* narrow = picture("11");
+        ASSERT_NE(wide, nullptr);
+        ASSERT_NE(narrow, nullptr);
+        auto first = atlas.place(wide);
+        ASSERT_TRUE(first);
+        ASSERT_NE(atlas.texture(), nullptr);
+        SDL_Texture* own = SDL_CreateTextureFromSurface(r, wide);
+        SDL_SetTextureBlendMode(own, SDL_BLENDMODE_BLEND);
+        EXPECT_EQ(drawn(atlas.texture(), &*first), drawn(own, nullptr));
+        SDL_DestroyTexture(own);
+
+        // "9988" made narrower by a few pixels takes the slot it left; a text of another size
+        // does not.
+        SDL_Surface* cut =
+            SDL_CreateRGBSurfaceWithFormat(0, wide->w - 3, wide->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(cut, nullptr, 0);
+        atlas.release(*first);
+        auto other = atlas.place(narrow);
+        ASSERT_TRUE(other);
+        EXPECT_FALSE(other->x == first->x && other->y == first->y);
+        auto again = atlas.place(cut);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->x, first->x);
+        EXPECT_EQ(again->y, first->y);
+        // Nothing of "9988" is left where the clear picture now is, its rim included.
+        SDL_Rect rim{again->x, again->y, again->w + 3, again->h};
+        SDL_SetTextureColorMod(atlas.texture(), 255, 255, 255);
+        SDL_FillRect(surface, nullptr, 0);
+        SDL_Rect to{0, 0, rim.w, rim.h};
+        SDL_RenderCopy(r, atlas.texture(), &rim, &to);
+        SDL_RenderFlush(r);
+        for (int y = 0; y < rim.h; ++y)
+            for (int x = 0; x < rim.w; ++x)
+                ASSERT_EQ(static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x],
+                          0u)
+                    << x << "," << y;
+
+        SDL_Surface* huge = SDL_CreateRGBSurfaceWithFormat(0, platform::TextAtlas::kMaxWidth + 1, 8,
+                                                           32, SDL_PIXELFORMAT_ARGB8888);
+        EXPECT_FALSE(atlas.place(huge));
+        SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, platform::TextAtlas::kMaxWidth - 8,
+                                                          platform::TextAtlas::kMaxHeight - 4, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+        int placed = 0;
+        while (atlas.place(big) && placed < 100)
+            ++placed;
+        EXPECT_GT(placed, 8);
+        EXPECT_LT(placed, 100);
+        for (SDL_Surface* s : {wide, narrow, cut, huge, big})
+            SDL_FreeSurface(s);
+        TTF_CloseFont(font);
+    }
 }
 
 TEST(WindowPrefs, SavedSettingsComeBackAndBrokenFilesAreIgnoredWithOneLine) {
