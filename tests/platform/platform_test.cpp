@@ -227,10 +227,10 @@ TEST(TextAtlas, TextsDrawAsFromTheirOwnTexturesAndSlotsAreReused) {
         SDL_Surface* cut =
             SDL_CreateRGBSurfaceWithFormat(0, wide->w - 3, wide->h, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_FillRect(cut, nullptr, 0);
-        atlas.release(*first);
         auto other = atlas.place(narrow);
         ASSERT_TRUE(other);
         EXPECT_FALSE(other->x == first->x && other->y == first->y);
+        atlas.release(*first);
         auto again = atlas.place(cut);
         ASSERT_TRUE(again);
         EXPECT_EQ(again->x, first->x);
@@ -247,6 +247,14 @@ TEST(TextAtlas, TextsDrawAsFromTheirOwnTexturesAndSlotsAreReused) {
                 ASSERT_EQ(static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x],
                           0u)
                     << x << "," << y;
+        // A row whose texts are all gone takes texts of another height.
+        atlas.release(*again);
+        atlas.release(*other);
+        SDL_Surface* low =
+            SDL_CreateRGBSurfaceWithFormat(0, 30, wide->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+        auto row = atlas.place(low);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->y, first->y);
 
         SDL_Surface* huge = SDL_CreateRGBSurfaceWithFormat(0, platform::TextAtlas::kMaxWidth + 1, 8,
                                                            32, SDL_PIXELFORMAT_ARGB8888);
@@ -259,7 +267,7 @@ TEST(TextAtlas, TextsDrawAsFromTheirOwnTexturesAndSlotsAreReused) {
             ++placed;
         EXPECT_GT(placed, 8);
         EXPECT_LT(placed, 100);
-        for (SDL_Surface* s : {wide, narrow, cut, huge, big})
+        for (SDL_Surface* s : {wide, narrow, cut, low, huge, big})
             SDL_FreeSurface(s);
         TTF_CloseFont(font);
     }

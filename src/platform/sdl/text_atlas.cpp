@@ -35,22 +35,30 @@ std::optional<SDL_Rect> TextAtlas::place(SDL_Surface* picture) {
         auto shelf = std::find_if(shelves_.begin(), shelves_.end(), [&](const Shelf& s) {
             return s.height == sh && kSide - s.used >= sw;
         });
+        if (shelf == shelves_.end())
+            shelf = std::find_if(shelves_.begin(), shelves_.end(),
+                                 [&](const Shelf& s) { return s.live == 0 && s.room >= sh; });
         if (shelf == shelves_.end()) {
             if (kSide - shelves_end_ < sh) return std::nullopt;
-            shelves_.push_back({shelves_end_, sh, 0});
+            shelves_.push_back({shelves_end_, sh, sh, 0, 0});
             shelves_end_ += sh;
             shelf = shelves_.end() - 1;
+        }
+        if (shelf->live == 0) {
+            shelf->height = sh;
+            shelf->used = 0;
         }
         at = {shelf->used, shelf->y};
         shelf->used += sw;
     }
+    ++shelf_at(at.y).live;
     // The whole slot is written, its clear rim too: a fresh texture on a GPU holds whatever
     // was there, and a slot may hold what an earlier text left.
     SDL_Surface* argb = picture->format->format == SDL_PIXELFORMAT_ARGB8888
                             ? picture
                             : SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) {
-        free_[{sw, sh}].push_back(at);
+        release({at.x + 1, at.y + 1, picture->w, picture->h});
         return std::nullopt;
     }
     staging_.assign(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh), 0);
@@ -67,8 +75,19 @@ std::optional<SDL_Rect> TextAtlas::place(SDL_Surface* picture) {
     return SDL_Rect{at.x + 1, at.y + 1, picture->w, picture->h};
 }
 
+TextAtlas::Shelf& TextAtlas::shelf_at(int y) {
+    return *std::find_if(shelves_.begin(), shelves_.end(),
+                         [&](const Shelf& s) { return s.y == y; });
+}
+
 void TextAtlas::release(const SDL_Rect& placed) {
-    free_[slot_size(placed.w, placed.h)].push_back({placed.x - 1, placed.y - 1});
+    const SDL_Point at{placed.x - 1, placed.y - 1};
+    Shelf& shelf = shelf_at(at.y);
+    free_[slot_size(placed.w, placed.h)].push_back(at);
+    if (--shelf.live > 0) return;
+    // An empty row starts afresh: its free slots are forgotten.
+    for (auto& [size, points] : free_)
+        std::erase_if(points, [&](const SDL_Point& p) { return p.y == shelf.y; });
 }
 
 }  // namespace platform

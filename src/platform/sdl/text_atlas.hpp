@@ -42,10 +42,15 @@ private:
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     bool failed_ = false;
-    // Rows of slots of one height, filled from the left.
+    // Rows of slots of one height, filled from the left. A row whose texts are all gone takes
+    // slots of any height it has room for (the draw ratio changes every text's size).
     struct Shelf {
-        int y = 0, height = 0, used = 0;
+        int y = 0, room = 0;  // rows of pixels it spans
+        int height = 0;       // of its slots
+        int used = 0;         // pixels from the left
+        int live = 0;         // slots holding a text
     };
+    Shelf& shelf_at(int y);
     std::vector<Shelf> shelves_;
     int shelves_end_ = 0;
     std::map<std::pair<int, int>, std::vector<SDL_Point>> free_;  // by slot size
