@@ -9,6 +9,9 @@ namespace platform {
 
 namespace {
 constexpr unsigned long kKeepFrames = 120;
+// A text in the atlas goes soon: a counting label leaves a text behind at each change, a
+// heavy level's some 140 a second, and the atlas holds a few hundred.
+constexpr unsigned long kKeepAtlasFrames = 8;
 constexpr int kMaxPx = 400;
 // About a quarter of a megabyte each, beyond the first.
 constexpr std::size_t kMaxFaces = 16;
@@ -218,9 +221,10 @@ FittedText TextCache::fit(const std::string& text, float size, float box_w, floa
 
 void TextCache::end_frame() {
     ++frame_;
-    if (frame_ % kKeepFrames != 0) return;
+    if (frame_ % kKeepAtlasFrames != 0) return;
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.used > kKeepFrames) {
+        const bool in_atlas = atlas_ && it->second.image.fill == atlas_->texture();
+        if (frame_ - it->second.used > (in_atlas ? kKeepAtlasFrames : kKeepFrames)) {
             const TextImage& image = it->second.image;
             release(image.fill, image.fill_at);
             if (image.outline) release(image.outline, image.outline_at);

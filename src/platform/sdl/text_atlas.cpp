@@ -14,6 +14,44 @@ std::pair<int, int> TextAtlas::slot_size(int w, int h) {
     return {(w + 2 + 7) / 8 * 8, (h + 2 + 3) / 4 * 4};
 }
 
+// A row of the slot's height, else an empty row, else a new one, else the lowest row taller
+// than the slot with room in it.
+TextAtlas::Shelf* TextAtlas::shelf_for(int sw, int sh, std::size_t& gap) {
+    auto room_in = [&](const Shelf& s) {
+        for (gap = 0; gap < s.gaps.size(); ++gap)
+            if (s.gaps[gap].second >= sw) return true;
+        return false;
+    };
+    for (Shelf& s : shelves_)
+        if (s.height == sh && room_in(s)) return &s;
+    for (Shelf& s : shelves_)
+        if (s.live == 0 && s.room >= sh) {
+            s.height = sh;
+            gap = 0;
+            return &s;
+        }
+    if (kSide - shelves_end_ >= sh) {
+        shelves_.push_back({shelves_end_, sh, sh});
+        shelves_end_ += sh;
+        gap = 0;
+        return &shelves_.back();
+    }
+    Shelf* lowest = nullptr;
+    std::size_t lowest_gap = 0;
+    for (Shelf& s : shelves_)
+        if (s.height > sh && (!lowest || s.height < lowest->height) && room_in(s)) {
+            lowest = &s;
+            lowest_gap = gap;
+        }
+    gap = lowest_gap;
+    return lowest;
+}
+
+TextAtlas::Shelf& TextAtlas::shelf_at(int y) {
+    return *std::find_if(shelves_.begin(), shelves_.end(),
+                         [&](const Shelf& s) { return s.y == y; });
+}
+
 std::optional<SDL_Rect> TextAtlas::place(SDL_Surface* picture) {
     if (failed_ || picture->w > kMaxWidth || picture->h > kMaxHeight) return std::nullopt;
     if (!texture_) {
@@ -25,42 +63,26 @@ std::optional<SDL_Rect> TextAtlas::place(SDL_Surface* picture) {
         }
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     }
-    const std::pair<int, int> size = slot_size(picture->w, picture->h);
-    const int sw = size.first, sh = size.second;
-    SDL_Point at{};
-    if (auto it = free_.find({sw, sh}); it != free_.end() && !it->second.empty()) {
-        at = it->second.back();
-        it->second.pop_back();
-    } else {
-        auto shelf = std::find_if(shelves_.begin(), shelves_.end(), [&](const Shelf& s) {
-            return s.height == sh && kSide - s.used >= sw;
-        });
-        if (shelf == shelves_.end())
-            shelf = std::find_if(shelves_.begin(), shelves_.end(),
-                                 [&](const Shelf& s) { return s.live == 0 && s.room >= sh; });
-        if (shelf == shelves_.end()) {
-            if (kSide - shelves_end_ < sh) return std::nullopt;
-            shelves_.push_back({shelves_end_, sh, sh, 0, 0});
-            shelves_end_ += sh;
-            shelf = shelves_.end() - 1;
-        }
-        if (shelf->live == 0) {
-            shelf->height = sh;
-            shelf->used = 0;
-        }
-        at = {shelf->used, shelf->y};
-        shelf->used += sw;
-    }
-    ++shelf_at(at.y).live;
-    // The whole slot is written, its clear rim too: a fresh texture on a GPU holds whatever
-    // was there, and a slot may hold what an earlier text left.
     SDL_Surface* argb = picture->format->format == SDL_PIXELFORMAT_ARGB8888
                             ? picture
                             : SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) {
-        release({at.x + 1, at.y + 1, picture->w, picture->h});
+    if (!argb) return std::nullopt;
+    const std::pair<int, int> size = slot_size(picture->w, picture->h);
+    const int sw = size.first, sh = size.second;
+    std::size_t gap = 0;
+    Shelf* shelf = shelf_for(sw, sh, gap);
+    if (!shelf) {
+        if (argb != picture) SDL_FreeSurface(argb);
         return std::nullopt;
     }
+    auto& [gap_x, gap_w] = shelf->gaps[gap];
+    const SDL_Rect slot{gap_x, shelf->y, sw, sh};
+    gap_x += sw;
+    gap_w -= sw;
+    if (gap_w == 0) shelf->gaps.erase(shelf->gaps.begin() + static_cast<std::ptrdiff_t>(gap));
+    ++shelf->live;
+    // The whole slot is written, its clear rim too: a fresh texture on a GPU holds whatever
+    // was there, and a slot may hold what an earlier text left.
     staging_.assign(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh), 0);
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y) {
@@ -70,24 +92,32 @@ std::optional<SDL_Rect> TextAtlas::place(SDL_Surface* picture) {
     }
     SDL_UnlockSurface(argb);
     if (argb != picture) SDL_FreeSurface(argb);
-    const SDL_Rect slot{at.x, at.y, sw, sh};
     SDL_UpdateTexture(texture_, &slot, staging_.data(), sw * 4);
-    return SDL_Rect{at.x + 1, at.y + 1, picture->w, picture->h};
-}
-
-TextAtlas::Shelf& TextAtlas::shelf_at(int y) {
-    return *std::find_if(shelves_.begin(), shelves_.end(),
-                         [&](const Shelf& s) { return s.y == y; });
+    return SDL_Rect{slot.x + 1, slot.y + 1, picture->w, picture->h};
 }
 
 void TextAtlas::release(const SDL_Rect& placed) {
-    const SDL_Point at{placed.x - 1, placed.y - 1};
-    Shelf& shelf = shelf_at(at.y);
-    free_[slot_size(placed.w, placed.h)].push_back(at);
-    if (--shelf.live > 0) return;
-    // An empty row starts afresh: its free slots are forgotten.
-    for (auto& [size, points] : free_)
-        std::erase_if(points, [&](const SDL_Point& p) { return p.y == shelf.y; });
+    Shelf& shelf = shelf_at(placed.y - 1);
+    if (--shelf.live == 0) {
+        shelf.gaps = {{0, kSide}};
+        return;
+    }
+    // Back among the gaps, joined to its neighbours.
+    const int x = placed.x - 1, w = slot_size(placed.w, placed.h).first;
+    auto& gaps = shelf.gaps;
+    auto next = std::lower_bound(gaps.begin(), gaps.end(), std::pair{x, 0});
+    next = gaps.insert(next, {x, w});
+    if (auto after = next + 1; after != gaps.end() && next->first + next->second == after->first) {
+        next->second += after->second;
+        gaps.erase(after);
+    }
+    if (next != gaps.begin()) {
+        auto before = next - 1;
+        if (before->first + before->second == next->first) {
+            before->second += next->second;
+            gaps.erase(next);
+        }
+    }
 }
 
 }  // namespace platform

@@ -3,11 +3,10 @@
 // counting labels (a ball's number, the score) change many times a second, and each change
 // made two textures of their own: a browser pays for every texture made, and every label drew
 // with a texture of its own. From one texture the labels draw in a batch, and a new text is
-// only an upload into a slot a text no longer shown has left.
+// only an upload into room a text no longer shown has left.
 
 #include <SDL.h>
 
-#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,10 +24,10 @@ public:
     TextAtlas(const TextAtlas&) = delete;
     TextAtlas& operator=(const TextAtlas&) = delete;
 
-    // Copies the picture into a free slot; the place it now has in texture(), or nothing when
-    // it is too large or no slot is left.
+    // Copies the picture into free room; the place it now has in texture(), or nothing when
+    // it is too large or no room is left.
     std::optional<SDL_Rect> place(SDL_Surface* picture);
-    // The slot of a text no longer drawn, for another of the same slot size.
+    // The room of a text no longer drawn, for others.
     void release(const SDL_Rect& placed);
     // Null until the first text is placed.
     SDL_Texture* texture() const { return texture_; }
@@ -39,21 +38,24 @@ private:
     // at a text's edge never reaches its neighbour.
     static std::pair<int, int> slot_size(int w, int h);
 
+    // A row of slots no taller than its height, with the spans of it that are free. A row
+    // whose texts are all gone takes slots of any height it has room for (the draw ratio
+    // changes every text's size).
+    struct Shelf {
+        int y = 0, room = 0;                                // the rows of pixels it spans
+        int height = 0;                                     // of its tallest slot
+        int live = 0;                                       // slots holding a text
+        std::vector<std::pair<int, int>> gaps{{0, kSide}};  // x and width, left to right
+    };
+    // The row a slot goes into, and the gap in it, or null.
+    Shelf* shelf_for(int sw, int sh, std::size_t& gap);
+    Shelf& shelf_at(int y);
+
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     bool failed_ = false;
-    // Rows of slots of one height, filled from the left. A row whose texts are all gone takes
-    // slots of any height it has room for (the draw ratio changes every text's size).
-    struct Shelf {
-        int y = 0, room = 0;  // rows of pixels it spans
-        int height = 0;       // of its slots
-        int used = 0;         // pixels from the left
-        int live = 0;         // slots holding a text
-    };
-    Shelf& shelf_at(int y);
     std::vector<Shelf> shelves_;
     int shelves_end_ = 0;
-    std::map<std::pair<int, int>, std::vector<SDL_Point>> free_;  // by slot size
     std::vector<Uint32> staging_;
 };
 
