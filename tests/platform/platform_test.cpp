@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 #include "app/game.hpp"
@@ -186,7 +187,8 @@ TEST(ImageCache, SvgsAreRasterisedAsDrawnAndNoLargerThanTheOutput) {
 
 // A text drawn from the atlas looks as one drawn from a texture of its own, a slot a text has
 // left serves the next text of its size without what the first left there, and a text too
-// large, or one that finds no room, is refused (and then gets a texture of its own).
+// large, or one that finds no room in the few pages it may add, is refused (and then gets a
+// texture of its own).
 TEST(TextAtlas, TextsDrawAsFromTheirOwnTexturesAndSlotsAreReused) {
     SoftwareCanvas canvas(256, 128);
     SDL_Surface* surface = canvas.surface;
@@ -216,10 +218,12 @@ TEST(TextAtlas, TextsDrawAsFromTheirOwnTexturesAndSlotsAreReused) {
         ASSERT_NE(narrow, nullptr);
         auto first = atlas.place(wide);
         ASSERT_TRUE(first);
-        ASSERT_NE(atlas.texture(), nullptr);
+        SDL_Texture* page = first->texture;
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(atlas.holds(page));
         SDL_Texture* own = SDL_CreateTextureFromSurface(r, wide);
         SDL_SetTextureBlendMode(own, SDL_BLENDMODE_BLEND);
-        EXPECT_EQ(drawn(atlas.texture(), &*first), drawn(own, nullptr));
+        EXPECT_EQ(drawn(page, &first->at), drawn(own, nullptr));
         SDL_DestroyTexture(own);
 
         // "9988" made narrower by a few pixels takes the slot it left; a text of another size
@@ -229,18 +233,18 @@ TEST(TextAtlas, TextsDrawAsFromTheirOwnTexturesAndSlotsAreReused) {
         SDL_FillRect(cut, nullptr, 0);
         auto other = atlas.place(narrow);
         ASSERT_TRUE(other);
-        EXPECT_FALSE(other->x == first->x && other->y == first->y);
+        EXPECT_FALSE(other->at.x == first->at.x && other->at.y == first->at.y);
         atlas.release(*first);
         auto again = atlas.place(cut);
         ASSERT_TRUE(again);
-        EXPECT_EQ(again->x, first->x);
-        EXPECT_EQ(again->y, first->y);
+        EXPECT_EQ(again->at.x, first->at.x);
+        EXPECT_EQ(again->at.y, first->at.y);
         // Nothing of "9988" is left where the clear picture now is, its rim included.
-        SDL_Rect rim{again->x, again->y, again->w + 3, again->h};
-        SDL_SetTextureColorMod(atlas.texture(), 255, 255, 255);
+        SDL_Rect rim{again->at.x, again->at.y, again->at.w + 3, again->at.h};
+        SDL_SetTextureColorMod(page, 255, 255, 255);
         SDL_FillRect(surface, nullptr, 0);
         SDL_Rect to{0, 0, rim.w, rim.h};
-        SDL_RenderCopy(r, atlas.texture(), &rim, &to);
+        SDL_RenderCopy(r, page, &rim, &to);
         SDL_RenderFlush(r);
         for (int y = 0; y < rim.h; ++y)
             for (int x = 0; x < rim.w; ++x)
@@ -254,7 +258,7 @@ TEST(TextAtlas, TextsDrawAsFromTheirOwnTexturesAndSlotsAreReused) {
             SDL_CreateRGBSurfaceWithFormat(0, 30, wide->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
         auto row = atlas.place(low);
         ASSERT_TRUE(row);
-        EXPECT_EQ(row->y, first->y);
+        EXPECT_EQ(row->at.y, first->at.y);
 
         SDL_Surface* huge = SDL_CreateRGBSurfaceWithFormat(0, platform::TextAtlas::kMaxWidth + 1, 8,
                                                            32, SDL_PIXELFORMAT_ARGB8888);
@@ -262,11 +266,17 @@ TEST(TextAtlas, TextsDrawAsFromTheirOwnTexturesAndSlotsAreReused) {
         SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, platform::TextAtlas::kMaxWidth - 8,
                                                           platform::TextAtlas::kMaxHeight - 4, 32,
                                                           SDL_PIXELFORMAT_ARGB8888);
+        // A full page gets another beside it, up to a few.
         int placed = 0;
-        while (atlas.place(big) && placed < 100)
-            ++placed;
-        EXPECT_GT(placed, 8);
-        EXPECT_LT(placed, 100);
+        std::set<SDL_Texture*> pages;
+        while (auto p = atlas.place(big)) {
+            pages.insert(p->texture);
+            if (++placed > 1000) break;
+        }
+        EXPECT_LT(placed, 1000);
+        EXPECT_EQ(pages.size(), std::size_t{platform::TextAtlas::kMaxPages});
+        EXPECT_EQ(atlas.bytes(), std::size_t{platform::TextAtlas::kMaxPages} *
+                                     platform::TextAtlas::kSide * platform::TextAtlas::kSide * 4);
         for (SDL_Surface* s : {wide, narrow, cut, low, huge, big})
             SDL_FreeSurface(s);
         TTF_CloseFont(font);

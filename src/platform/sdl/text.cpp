@@ -139,8 +139,8 @@ bool TextCache::render(TTF_Font* f, const std::string& text, const TextStyle& st
     if (!s) return false;
     at = {0, 0, s->w, s->h};
     if (auto placed = atlas_ ? atlas_->place(s) : std::nullopt) {
-        t = atlas_->texture();
-        at = *placed;
+        t = placed->texture;
+        at = placed->at;
     } else if ((t = SDL_CreateTextureFromSurface(renderer_, s))) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         bytes_ += static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h) * 4;
@@ -150,8 +150,8 @@ bool TextCache::render(TTF_Font* f, const std::string& text, const TextStyle& st
 }
 
 void TextCache::release(SDL_Texture* t, const SDL_Rect& at) {
-    if (atlas_ && t == atlas_->texture()) {
-        atlas_->release(at);
+    if (atlas_ && atlas_->holds(t)) {
+        atlas_->release({t, at});
         return;
     }
     bytes_ -= static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h) * 4;
@@ -223,7 +223,7 @@ void TextCache::end_frame() {
     ++frame_;
     if (frame_ % kKeepAtlasFrames != 0) return;
     for (auto it = texts_.begin(); it != texts_.end();) {
-        const bool in_atlas = atlas_ && it->second.image.fill == atlas_->texture();
+        const bool in_atlas = atlas_ && atlas_->holds(it->second.image.fill);
         if (frame_ - it->second.used > (in_atlas ? kKeepAtlasFrames : kKeepFrames)) {
             const TextImage& image = it->second.image;
             release(image.fill, image.fill_at);

@@ -7,7 +7,8 @@ namespace platform {
 TextAtlas::TextAtlas(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 TextAtlas::~TextAtlas() {
-    if (texture_) SDL_DestroyTexture(texture_);
+    for (Page& page : pages_)
+        SDL_DestroyTexture(page.texture);
 }
 
 std::pair<int, int> TextAtlas::slot_size(int w, int h) {
@@ -16,29 +17,29 @@ std::pair<int, int> TextAtlas::slot_size(int w, int h) {
 
 // A row of the slot's height, else an empty row, else a new one, else the lowest row taller
 // than the slot with room in it.
-TextAtlas::Shelf* TextAtlas::shelf_for(int sw, int sh, std::size_t& gap) {
+TextAtlas::Shelf* TextAtlas::Page::shelf_for(int sw, int sh, std::size_t& gap) {
     auto room_in = [&](const Shelf& s) {
         for (gap = 0; gap < s.gaps.size(); ++gap)
             if (s.gaps[gap].second >= sw) return true;
         return false;
     };
-    for (Shelf& s : shelves_)
+    for (Shelf& s : shelves)
         if (s.height == sh && room_in(s)) return &s;
-    for (Shelf& s : shelves_)
+    for (Shelf& s : shelves)
         if (s.live == 0 && s.room >= sh) {
             s.height = sh;
             gap = 0;
             return &s;
         }
-    if (kSide - shelves_end_ >= sh) {
-        shelves_.push_back({shelves_end_, sh, sh});
-        shelves_end_ += sh;
+    if (kSide - shelves_end >= sh) {
+        shelves.push_back({shelves_end, sh, sh});
+        shelves_end += sh;
         gap = 0;
-        return &shelves_.back();
+        return &shelves.back();
     }
     Shelf* lowest = nullptr;
     std::size_t lowest_gap = 0;
-    for (Shelf& s : shelves_)
+    for (Shelf& s : shelves)
         if (s.height > sh && (!lowest || s.height < lowest->height) && room_in(s)) {
             lowest = &s;
             lowest_gap = gap;
@@ -47,22 +48,30 @@ TextAtlas::Shelf* TextAtlas::shelf_for(int sw, int sh, std::size_t& gap) {
     return lowest;
 }
 
-TextAtlas::Shelf& TextAtlas::shelf_at(int y) {
-    return *std::find_if(shelves_.begin(), shelves_.end(),
-                         [&](const Shelf& s) { return s.y == y; });
+TextAtlas::Shelf& TextAtlas::Page::shelf_at(int y) {
+    return *std::find_if(shelves.begin(), shelves.end(), [&](const Shelf& s) { return s.y == y; });
 }
 
-std::optional<SDL_Rect> TextAtlas::place(SDL_Surface* picture) {
-    if (failed_ || picture->w > kMaxWidth || picture->h > kMaxHeight) return std::nullopt;
-    if (!texture_) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                     kSide, kSide);
-        if (!texture_) {
-            failed_ = true;
-            return std::nullopt;
-        }
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+TextAtlas::Page* TextAtlas::add_page() {
+    if (failed_ || pages_.size() >= kMaxPages) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+    if (!t) {
+        failed_ = true;
+        return nullptr;
     }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    pages_.push_back({t, {}, 0});
+    return &pages_.back();
+}
+
+bool TextAtlas::holds(const SDL_Texture* texture) const {
+    return std::any_of(pages_.begin(), pages_.end(),
+                       [&](const Page& p) { return p.texture == texture; });
+}
+
+std::optional<TextAtlas::Placed> TextAtlas::place(SDL_Surface* picture) {
+    if (picture->w > kMaxWidth || picture->h > kMaxHeight) return std::nullopt;
     SDL_Surface* argb = picture->format->format == SDL_PIXELFORMAT_ARGB8888
                             ? picture
                             : SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -70,7 +79,14 @@ std::optional<SDL_Rect> TextAtlas::place(SDL_Surface* picture) {
     const std::pair<int, int> size = slot_size(picture->w, picture->h);
     const int sw = size.first, sh = size.second;
     std::size_t gap = 0;
-    Shelf* shelf = shelf_for(sw, sh, gap);
+    Shelf* shelf = nullptr;
+    Page* page = nullptr;
+    for (Page& p : pages_)
+        if ((shelf = p.shelf_for(sw, sh, gap))) {
+            page = &p;
+            break;
+        }
+    if (!shelf && (page = add_page())) shelf = page->shelf_for(sw, sh, gap);
     if (!shelf) {
         if (argb != picture) SDL_FreeSurface(argb);
         return std::nullopt;
@@ -92,18 +108,20 @@ std::optional<SDL_Rect> TextAtlas::place(SDL_Surface* picture) {
     }
     SDL_UnlockSurface(argb);
     if (argb != picture) SDL_FreeSurface(argb);
-    SDL_UpdateTexture(texture_, &slot, staging_.data(), sw * 4);
-    return SDL_Rect{slot.x + 1, slot.y + 1, picture->w, picture->h};
+    SDL_UpdateTexture(page->texture, &slot, staging_.data(), sw * 4);
+    return Placed{page->texture, {slot.x + 1, slot.y + 1, picture->w, picture->h}};
 }
 
-void TextAtlas::release(const SDL_Rect& placed) {
-    Shelf& shelf = shelf_at(placed.y - 1);
+void TextAtlas::release(const Placed& placed) {
+    auto page = std::find_if(pages_.begin(), pages_.end(),
+                             [&](const Page& p) { return p.texture == placed.texture; });
+    Shelf& shelf = page->shelf_at(placed.at.y - 1);
     if (--shelf.live == 0) {
         shelf.gaps = {{0, kSide}};
         return;
     }
     // Back among the gaps, joined to its neighbours.
-    const int x = placed.x - 1, w = slot_size(placed.w, placed.h).first;
+    const int x = placed.at.x - 1, w = slot_size(placed.at.w, placed.at.h).first;
     auto& gaps = shelf.gaps;
     auto next = std::lower_bound(gaps.begin(), gaps.end(), std::pair{x, 0});
     next = gaps.insert(next, {x, w});
