@@ -1,5 +1,5 @@
 // The page around the game: saves in IndexedDB, pausing when hidden, the test hooks
-// (window.bouncefire) and the offline cache.
+// (window.bouncefire) and the offline cache, whose worker also brings new builds (update.js).
 "use strict";
 (function () {
   const notice = document.getElementById("notice");
@@ -97,6 +97,8 @@
     })(),
     bfPersist: persist,
     bfDrawRatio: capDrawRatio,
+    // Whether a restart would interrupt nothing now, as the game judges it (update.js).
+    bfAtRest: (atRest) => bouncefireUpdate.atRest(atRest),
     bfFirstFrame() {
       window.bouncefire.firstFrameMs = performance.now();
       notice.style.display = "none";
@@ -183,9 +185,11 @@
   document.addEventListener("gesturestart", (e) => e.preventDefault());
 
   // The offline copy is made once the game runs, from what the browser has just downloaded:
-  // sooner, it would compete with the game's own files for a slow link.
+  // sooner, it would compete with the game's own files for a slow link. The same worker brings
+  // the site's next build (update.js).
   function keepOffline() {
     if ("serviceWorker" in navigator && location.protocol !== "file:")
-      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("bouncefire: no offline cache", e));
+      navigator.serviceWorker.register("sw.js").then(bouncefireUpdate.watch,
+                                                     (e) => console.warn("bouncefire: no offline cache", e));
   }
 })();
