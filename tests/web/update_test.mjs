@@ -92,6 +92,13 @@ async function leaveAndComeBack(page) {
   await until("the page in front", () => page.evaluate(() => !document.hidden));
 }
 
+// The build of the worker serving the page.
+const controllerBuild = (page) => page.evaluate(() => new Promise((resolve) => {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = (event) => resolve(event.data);
+  navigator.serviceWorker.controller.postMessage("build", [channel.port2]);
+}));
+
 const stored = async (page, ...keys) =>
   Object.fromEntries(await Promise.all(keys.map(async (k) => [k, (await query(page, "store " + k)).split("=")[1]])));
 const centre = (b) => [b.x + b.w / 2, b.y + b.h / 2];
@@ -136,6 +143,9 @@ test("a build deployed during a level is offered on the main menu, never in the 
   await sleep(500);
   assert.equal(await query(page, "scene"), "scene=1");
   assert.equal((await offer(page)).shown, false, "offered during a level");
+  // The running game's files stay as they were until the player restarts.
+  assert.equal(await controllerBuild(page), first);
+  assert.deepEqual((await page.evaluate(() => caches.keys())).sort(), ["bouncefire-" + first, "bouncefire-" + second].sort());
 
   // Leaving the level for the main menu brings the offer.
   await query(page, "click home");
