@@ -63,7 +63,10 @@
     text.textContent = restarting ? "Restarting…" : "A new version is ready";
     restartButton.disabled = restarting;
     dismissButton.hidden = restarting;
-    offer.hidden = !(restarting || (update.state === "ready" && resting && !dismissed && !document.hidden));
+    // Without IndexedDB the progress lives in this page only: a restart would lose it all, so
+    // the new build waits for the next launch.
+    const kept = window.Module && Module.bfPersistent;
+    offer.hidden = !(restarting || (update.state === "ready" && resting && kept && !dismissed && !document.hidden));
   }
 
   function ready() {

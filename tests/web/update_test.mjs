@@ -214,3 +214,20 @@ test("a tab that waited behind the restarted one takes the store through a fresh
   assert.deepEqual(await stored(other, "coi", "power0", "updatecheck"), kept);
   assert.equal(await page.evaluate(() => bouncefireTab.state), "gave");
 });
+
+test("a page whose progress lives only in memory is never offered a restart that would lose it", async () => {
+  const phone = await phonePage(browser, 360, 640, 1);
+  await phone.evaluateOnNewDocument(() => { delete window.indexedDB; });
+  await openGame(phone, game(server.url));
+  assert.equal(await phone.evaluate(() => Module.bfPersistent), false);
+  await until("the worker serving the page", () => phone.evaluate(() => !!navigator.serviceWorker.controller));
+  await query(phone, "click dailyok");
+  await until("the gift panel closing", async () => (await query(phone, "active dailygift")) === "active dailygift=false");
+  deploy("fifth");
+  await leaveAndComeBack(phone);
+  await until("the new build found", async () => (await offer(phone)).state === "ready" || (await offer(phone)).state);
+  await sleep(500);
+  assert.equal(await query(phone, "scene"), "scene=0");
+  assert.equal((await offer(phone)).shown, false);
+  await phone.close();
+});
