@@ -26,7 +26,8 @@ self.addEventListener("activate", (event) => {
 });
 
 // "take over": the page has saved and reloads once this worker controls it.
-// "build" (with a port): which build this worker serves, for a page no worker served.
+// "build" (with a port): which build this worker serves, for a waiting tab to tell whether a
+// newer build has taken over the site.
 self.addEventListener("message", (event) => {
   if (event.data === "take over") self.skipWaiting();
   else if (event.data === "build" && event.ports[0]) event.ports[0].postMessage(BUILD);

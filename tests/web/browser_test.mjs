@@ -11,7 +11,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { spawn, spawnSync } from "node:child_process";
 import os from "node:os";
-import { serve, launch, phonePage, openGame, query, sleep } from "./site.mjs";
+import { serve, launch, phonePage, openGame, query, sleep, until, stored } from "./site.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const site = process.env.BF_SITE || path.join(root, "build/web");
@@ -45,18 +45,6 @@ after(async () => {
   await browser?.close();
   await server?.close();
 });
-
-
-async function until(what, check, ms = 20000) {
-  const end = Date.now() + ms;
-  let last;
-  while (Date.now() < end) {
-    last = await check();
-    if (last === true) return;
-    await sleep(50);
-  }
-  assert.fail(`${what}: still ${JSON.stringify(last)} after ${ms} ms`);
-}
 
 function x(answer) {
   // "position player=X Y"
@@ -193,9 +181,7 @@ test("a value in the store survives a reload", async () => {
 // Two tabs of one browser share one save folder in IndexedDB. Each once played on its own copy
 // of the store and wrote the whole of it back, so one tab's purchase vanished when the other
 // wrote a value.
-const stored = async (page, ...keys) =>
-  Object.fromEntries(await Promise.all(keys.map(async (k) => [k, (await query(page, "store " + k)).split("=")[1]])));
-// (undefined while a tab is between pages)
+// A tab's state (undefined while it is between pages).
 const tabState = (page) => page.evaluate(() => window.bouncefireTab?.state);
 
 // The panel of a tab that does not own the store: its text, and its button's box.

@@ -13,7 +13,7 @@ import os from "node:os";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
-import { serve, launch, phonePage, openGame, query, sleep } from "./site.mjs";
+import { serve, launch, phonePage, openGame, query, sleep, until, stored } from "./site.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const site = process.env.BF_SITE || path.join(root, "build/web");
@@ -57,17 +57,6 @@ function deploy(label) {
   return servedBuild();
 }
 
-async function until(what, check, ms = 20000) {
-  const end = Date.now() + ms;
-  let last;
-  while (Date.now() < end) {
-    last = await check();
-    if (last === true) return;
-    await sleep(50);
-  }
-  assert.fail(`${what}: still ${JSON.stringify(last)} after ${ms} ms`);
-}
-
 // The page's build, its update's state, and the offer: shown or not, its text, its two buttons'
 // boxes, and whether it fits the screen.
 function offer(page) {
@@ -99,8 +88,6 @@ const controllerBuild = (page) => page.evaluate(() => new Promise((resolve) => {
   navigator.serviceWorker.controller.postMessage("build", [channel.port2]);
 }));
 
-const stored = async (page, ...keys) =>
-  Object.fromEntries(await Promise.all(keys.map(async (k) => [k, (await query(page, "store " + k)).split("=")[1]])));
 const centre = (b) => [b.x + b.w / 2, b.y + b.h / 2];
 
 // The tap on Restart saves, lets the new worker take over and reloads into its build.
