@@ -2,8 +2,9 @@
 // while a level is played; the page finds it when it comes back to the front, keeps quiet
 // through the level, offers the restart on the main menu, and the tap starts the new build
 // with everything bought and set before it kept. A third build is found as the page opens,
-// and the offer, put away, comes back with the page. A page served a build of its own while
-// the worker holds another (a first visit during a deploy) is offered the worker's.
+// and the offer, put away, comes back with the page, for a fourth build that has replaced the
+// third meanwhile. A second tab, waiting behind the one that restarted, plays the new build
+// when it takes over. A page with nowhere to keep progress is never offered the restart.
 // Screenshots of the offer go to BF_ARTEFACTS (default build/web-test/).
 //   node --test tests/web/update_test.mjs
 import { test, before, after } from "node:test";
@@ -81,12 +82,21 @@ async function leaveAndComeBack(page) {
   await until("the page in front", () => page.evaluate(() => !document.hidden));
 }
 
-// The build of the worker serving the page.
-const controllerBuild = (page) => page.evaluate(() => new Promise((resolve) => {
-  const channel = new MessageChannel();
-  channel.port1.onmessage = (event) => resolve(event.data);
-  navigator.serviceWorker.controller.postMessage("build", [channel.port2]);
-}));
+// The build of the worker serving the page, and of the one waiting behind it (or null).
+function workerBuild(page, which) {
+  return page.evaluate(async (which) => {
+    const worker = which === "controller" ? navigator.serviceWorker.controller
+                                          : (await navigator.serviceWorker.getRegistration()).waiting;
+    if (!worker) return null;
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = (event) => resolve(event.data);
+      worker.postMessage("build", [channel.port2]);
+    });
+  }, which);
+}
+const controllerBuild = (page) => workerBuild(page, "controller");
+const waitingBuild = (page) => workerBuild(page, "waiting");
 
 const centre = (b) => [b.x + b.w / 2, b.y + b.h / 2];
 
@@ -97,7 +107,7 @@ async function takeOffer(page) {
   await page.evaluate(() => window.bouncefire.ready);
 }
 
-let page, other, kept, third;
+let page, other, kept, latest;
 test("a build deployed during a level is offered on the main menu, never in the level, and taken in one tap", async () => {
   page = await phonePage(browser, 360, 640, 1);
   await openGame(page, game(server.url));
@@ -162,7 +172,7 @@ test("a build deployed during a level is offered on the main menu, never in the 
 });
 
 test("a build found as the page opens is offered at once on the main menu; put away, it comes back with the page", async () => {
-  third = deploy("third");
+  deploy("third");
   await openGame(page, game(server.url));
   await until("the offer", () => offered(page));
   for (const [width, height] of [[360, 640], [412, 915], [915, 412]]) {
@@ -182,10 +192,14 @@ test("a build found as the page opens is offered at once on the main menu; put a
   await sleep(300);
   assert.equal(await query(page, "scene"), "scene=0");
   assert.equal((await offer(page)).state, "ready");
+  // Meanwhile a fourth build replaces the third, which never ran, as the one waiting: the tap
+  // starts the fourth.
+  latest = deploy("fourth");
   await leaveAndComeBack(page);
+  await until("the fourth build waiting", async () => (await waitingBuild(page)) === latest || await waitingBuild(page));
   await until("the offer back with the page", () => offered(page));
   await takeOffer(page);
-  assert.equal((await offer(page)).build, third);
+  assert.equal((await offer(page)).build, latest);
   assert.deepEqual(await stored(page, "coi", "power0", "updatecheck"), kept);
 });
 
@@ -197,7 +211,7 @@ test("a tab that waited behind the restarted one takes the store through a fresh
   await Promise.all([other.waitForNavigation({ waitUntil: "load" }), other.click("#other-tab button")]);
   await until("the game in the tab taking over", () => other.evaluate(() =>
     window.bouncefireTab?.state === "owner" && !!window.bouncefire?.firstFrameMs), 30000);
-  assert.equal((await offer(other)).build, third);
+  assert.equal((await offer(other)).build, latest);
   assert.deepEqual(await stored(other, "coi", "power0", "updatecheck"), kept);
   assert.equal(await page.evaluate(() => bouncefireTab.state), "gave");
 });
