@@ -8,16 +8,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/game.hpp"
 #include "app/overlay_art.hpp"
 #include "app/pointer.hpp"
 #include "engine/engine.hpp"
+#include "platform/sdl/images.hpp"
 #include "platform/sdl/letterbox.hpp"
 #include "platform/sdl/offscreen.hpp"
 #include "platform/sdl/particles.hpp"
 #include "platform/sdl/prefs.hpp"
 #include "platform/sdl/text.hpp"
+#include "platform/sdl/text_atlas.hpp"
 
 namespace fs = std::filesystem;
 using engine::Vec2;
@@ -31,6 +34,27 @@ fs::path temp_file(const std::string& name) {
     fs::create_directories(dir);
     return dir / name;
 }
+
+// A software renderer drawing into a picture of its own, with SDL and its font library up
+// while it lives.
+struct SoftwareCanvas {
+    SoftwareCanvas(int w, int h, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Init(0);
+        TTF_Init();
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~SoftwareCanvas() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        TTF_Quit();
+        SDL_Quit();
+    }
+    SoftwareCanvas(const SoftwareCanvas&) = delete;
+    SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
 
 TEST(Letterbox, FitsTheCanvasAndMapsBothWays) {
     struct Case {
@@ -59,12 +83,9 @@ TEST(Letterbox, FitsTheCanvasAndMapsBothWays) {
 // Texts are laid out in canvas units, so every window size shows the same lines; a text that
 // overflows its box is drawn smaller instead of spilling out of it.
 TEST(TextFit, LinesFitTheBoxOrTheTextShrinks) {
-    SDL_Init(0);
-    TTF_Init();
+    SoftwareCanvas canvas(8, 8);
+    SDL_Renderer* r = canvas.renderer;
     {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
         engine::Log log;
         platform::Variants variants(r);
         platform::TextCache texts(r, log, variants);
@@ -103,11 +124,153 @@ TEST(TextFit, LinesFitTheBoxOrTheTextShrinks) {
             }
         }
         TTF_CloseFont(font);
-        SDL_DestroyRenderer(r);
-        SDL_FreeSurface(surface);
     }
-    TTF_Quit();
-    SDL_Quit();
+}
+
+// An SVG is rasterised at the size it is drawn: at its own ratio when drawn so, at the drawn
+// size when stretched (the picture filling all of it), and never past the output's size.
+TEST(ImageCache, SvgsAreRasterisedAsDrawnAndNoLargerThanTheOutput) {
+    SoftwareCanvas canvas(200, 200, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = canvas.surface;
+    SDL_Renderer* r = canvas.renderer;
+    {
+        const fs::path assets = temp_file("images");
+        fs::create_directories(assets);
+        const std::string body =
+            "<rect x=\"0\" y=\"0\" width=\"100\" height=\"50\" fill=\"#f00\"/></svg>";
+        std::ofstream(assets / "both.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50" viewBox="0 0 100 50">)"
+            << body;
+        std::ofstream(assets / "sized.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100px" height="50px">)" << body;
+        std::ofstream(assets / "boxed.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 50" preserveAspectRatio="xMidYMid">)"
+            << body;
+        engine::Log log;
+        platform::Variants variants(r);
+        platform::ImageCache images(r, assets, log, variants);
+        images.set_output(200, 200);
+        struct Case {
+            float w, h;
+            int raster_w, raster_h;
+        };
+        for (const char* file : {"both.svg", "sized.svg", "boxed.svg"})
+            for (const Case& c : {
+                     Case{40, 20, 40, 20},      // its own ratio
+                     Case{40, 21, 42, 21},      // near its ratio: covering both sides
+                     Case{20, 60, 20, 60},      // stretched tall
+                     Case{120, 10, 120, 10},    // stretched wide
+                     Case{400, 200, 200, 100},  // twice the output: the output's size
+                 }) {
+                SDL_Texture* t = images.get(file, c.w, c.h);
+                ASSERT_NE(t, nullptr) << file;
+                int w = 0, h = 0;
+                SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+                EXPECT_EQ(w, c.raster_w) << file << " at " << c.w << "x" << c.h;
+                EXPECT_EQ(h, c.raster_h) << file << " at " << c.w << "x" << c.h;
+                // The picture fills the raster to its corners.
+                SDL_FillRect(surface, nullptr, 0);
+                SDL_Rect at{0, 0, w, h};
+                SDL_RenderCopy(r, t, nullptr, &at);
+                SDL_RenderFlush(r);
+                auto alpha = [&](int x, int y) {
+                    return static_cast<const Uint8*>(
+                        surface->pixels)[y * surface->pitch + x * 4 + 3];
+                };
+                EXPECT_EQ(alpha(1, 1), 255) << file << " at " << c.w << "x" << c.h;
+                EXPECT_EQ(alpha(w - 2, h - 2), 255) << file << " at " << c.w << "x" << c.h;
+            }
+        EXPECT_GT(images.bytes(), 0u);
+    }
+}
+
+// A text drawn from the atlas looks as one drawn from a texture of its own, a slot a text has
+// left serves the next text of its size without what the first left there, and a text too
+// large, or one that finds no room, is refused (and then gets a texture of its own).
+TEST(TextAtlas, TextsDrawAsFromTheirOwnTexturesAndSlotsAreReused) {
+    SoftwareCanvas canvas(256, 128);
+    SDL_Surface* surface = canvas.surface;
+    SDL_Renderer* r = canvas.renderer;
+    {
+        TTF_Font* font = TTF_OpenFont(platform::kDefaultFont, 40);
+        ASSERT_NE(font, nullptr);
+        TTF_SetFontOutline(font, 3);
+        auto picture = [&](const char* text) {
+            return TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+        };
+        auto drawn = [&](SDL_Texture* t, const SDL_Rect* from) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 30, 60, 90, 255));
+            int w = from ? from->w : 0, h = from ? from->h : 0;
+            if (!from) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+            SDL_SetTextureColorMod(t, 250, 200, 40);
+            SDL_Rect at{7, 9, w, h};
+            SDL_RenderCopy(r, t, from, &at);
+            SDL_RenderFlush(r);
+            const auto* p = static_cast<const Uint8*>(surface->pixels);
+            return std::vector<Uint8>(p, p + surface->pitch * surface->h);
+        };
+        platform::TextAtlas atlas(r);
+        SDL_Surface* wide = picture("9988");
+        SDL_Surface* narrow = picture("11");
+        ASSERT_NE(wide, nullptr);
+        ASSERT_NE(narrow, nullptr);
+        auto first = atlas.place(wide);
+        ASSERT_TRUE(first);
+        ASSERT_NE(atlas.texture(), nullptr);
+        SDL_Texture* own = SDL_CreateTextureFromSurface(r, wide);
+        SDL_SetTextureBlendMode(own, SDL_BLENDMODE_BLEND);
+        EXPECT_EQ(drawn(atlas.texture(), &*first), drawn(own, nullptr));
+        SDL_DestroyTexture(own);
+
+        // "9988" made narrower by a few pixels takes the slot it left; a text of another size
+        // does not.
+        SDL_Surface* cut =
+            SDL_CreateRGBSurfaceWithFormat(0, wide->w - 3, wide->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(cut, nullptr, 0);
+        auto other = atlas.place(narrow);
+        ASSERT_TRUE(other);
+        EXPECT_FALSE(other->x == first->x && other->y == first->y);
+        atlas.release(*first);
+        auto again = atlas.place(cut);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->x, first->x);
+        EXPECT_EQ(again->y, first->y);
+        // Nothing of "9988" is left where the clear picture now is, its rim included.
+        SDL_Rect rim{again->x, again->y, again->w + 3, again->h};
+        SDL_SetTextureColorMod(atlas.texture(), 255, 255, 255);
+        SDL_FillRect(surface, nullptr, 0);
+        SDL_Rect to{0, 0, rim.w, rim.h};
+        SDL_RenderCopy(r, atlas.texture(), &rim, &to);
+        SDL_RenderFlush(r);
+        for (int y = 0; y < rim.h; ++y)
+            for (int x = 0; x < rim.w; ++x)
+                ASSERT_EQ(static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x],
+                          0u)
+                    << x << "," << y;
+        // A row whose texts are all gone takes texts of another height.
+        atlas.release(*again);
+        atlas.release(*other);
+        SDL_Surface* low =
+            SDL_CreateRGBSurfaceWithFormat(0, 30, wide->h / 2, 32, SDL_PIXELFORMAT_ARGB8888);
+        auto row = atlas.place(low);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->y, first->y);
+
+        SDL_Surface* huge = SDL_CreateRGBSurfaceWithFormat(0, platform::TextAtlas::kMaxWidth + 1, 8,
+                                                           32, SDL_PIXELFORMAT_ARGB8888);
+        EXPECT_FALSE(atlas.place(huge));
+        SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, platform::TextAtlas::kMaxWidth - 8,
+                                                          platform::TextAtlas::kMaxHeight - 4, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+        int placed = 0;
+        while (atlas.place(big) && placed < 100)
+            ++placed;
+        EXPECT_GT(placed, 8);
+        EXPECT_LT(placed, 100);
+        for (SDL_Surface* s : {wide, narrow, cut, low, huge, big})
+            SDL_FreeSurface(s);
+        TTF_CloseFont(font);
+    }
 }
 
 TEST(WindowPrefs, SavedSettingsComeBackAndBrokenFilesAreIgnoredWithOneLine) {

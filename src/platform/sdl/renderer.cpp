@@ -139,6 +139,9 @@ void Renderer::draw_world(const engine::Scene& scene) {
     // The camera's own animator (the field's shake) moves the whole view.
     view_center_ = cam ? world_visual(cam->object()).position : Vec2{};
     canvas_per_unit_ = engine::kCanvasHeight / (2 * half_height);
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(sdl_, &out_w, &out_h);
+    images_.set_output(out_w, out_h);
 
     std::vector<DrawItem> items;
     scene.for_each_object([&](const GameObject& o) {
@@ -470,27 +473,27 @@ void Renderer::text(const std::string& s, Vec2 anchor, engine::Align align, floa
               : align == engine::Align::right ? anchor.x - static_cast<float>(ti->w)
                                               : anchor.x - static_cast<float>(ti->w) / 2;
     float y = anchor.y - static_cast<float>(ti->h) / 2;
-    auto copy = [&](SDL_Texture* t, float dx, float dy, Color tint) {
+    // A text in an atlas is a part of its texture; a text of its own, all of it (and then a
+    // software renderer may have a tinted copy of it).
+    auto copy = [&](SDL_Texture* t, const SDL_Rect& at, float dx, float dy, Color tint) {
         Look look{.tint = {byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)}};
         if (software_ && look != Look{})
             if (SDL_Texture* v = variants_.get(t, look)) {
                 t = v;
                 tint = {1, 1, 1, 1};
             }
-        int w = 0, h = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
         SDL_SetTextureColorMod(t, byte(tint.r), byte(tint.g), byte(tint.b));
         SDL_SetTextureAlphaMod(t, byte(tint.a));
-        SDL_FRect dst{dx, dy, static_cast<float>(w), static_cast<float>(h)};
-        SDL_RenderCopyF(sdl_, t, nullptr, &dst);
+        SDL_FRect dst{dx, dy, static_cast<float>(at.w), static_cast<float>(at.h)};
+        SDL_RenderCopyF(sdl_, t, &at, &dst);
     };
     if (ti->outline) {
         Color o = outline;
         o.a *= color.a;
         float off = static_cast<float>(ti->outline_px);
-        copy(ti->outline, x - off, y - off, o);
+        copy(ti->outline, ti->outline_at, x - off, y - off, o);
     }
-    copy(ti->fill, x, y, color);
+    copy(ti->fill, ti->fill_at, x, y, color);
 }
 
 }  // namespace platform

@@ -33,6 +33,8 @@ public:
 
     // Clears the output and draws the frame into the letterbox; does not present.
     void draw(const engine::Scene& scene, const engine::Sketch& sketch, const Letterbox& box);
+    // What the sprite and text textures hold, 4 bytes a pixel.
+    std::size_t texture_bytes() const { return images_.bytes() + texts_.bytes(); }
 
 private:
     struct Quad {

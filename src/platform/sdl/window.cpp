@@ -70,6 +70,11 @@ Uint32 window_subsystems() {
 
 SDL_Renderer* create_renderer(SDL_Window* window) {
     const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    // SDL stops batching its draws when told which renderer to use (the page always tells it),
+    // fearing calls of the program's own into the same context; the game makes none. Batched,
+    // a level's hundreds of copies of a few textures go to the GPU in a few draw calls instead
+    // of a few GL calls each, which a browser pays for in script and checks on every call.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_BATCHING, "1", SDL_HINT_DEFAULT);
     if (!chosen && no_graphics_device())
         if (SDL_Renderer* r = software_renderer(window)) return r;
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);

@@ -73,6 +73,7 @@ public:
     void set_fullscreen(bool on);
     WindowPrefs& prefs() { return prefs_; }
     SDL_Window* sdl_window() const { return window_; }
+    const Renderer& renderer() const { return *renderer_; }
 
 private:
     void handle(const SDL_Event& e, engine::EventQueue& events);
