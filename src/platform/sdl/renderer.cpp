@@ -488,13 +488,15 @@ void Renderer::bleed(const Quad& q, const std::string& path, Color tint) {
         SDL_RenderSetClipRect(sdl_, kept ? &keep : nullptr);
         return;
     }
-    // Which of the texture's columns (rows) each third shows, as drawn with its flips: one in
-    // from the edge, as a raster's outermost pixels may be only partly covered.
+    // Which of the texture's columns (rows) each third shows, as drawn with its flips: a strip
+    // keeps one pixel in from the edges, as a raster's outermost pixels may be only partly
+    // covered.
     const int in_x = tw > 2 ? 1 : 0, in_y = th > 2 ? 1 : 0;
     const int first_x = q.flip_x ? tw - 1 - in_x : in_x, last_x = q.flip_x ? in_x : tw - 1 - in_x;
     const int first_y = q.flip_y ? th - 1 - in_y : in_y, last_y = q.flip_y ? in_y : th - 1 - in_y;
     const SDL_Rect src_x[3] = {{first_x, 0, 1, 0}, {0, 0, tw, 0}, {last_x, 0, 1, 0}};
     const SDL_Rect src_y[3] = {{0, first_y, 0, 1}, {0, 0, 0, th}, {0, last_y, 0, 1}};
+    const SDL_Rect inner_x{in_x, 0, tw - 2 * in_x, 0}, inner_y{0, in_y, 0, th - 2 * in_y};
     const int flip = (q.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (q.flip_y ? SDL_FLIP_VERTICAL : 0);
     SDL_ScaleMode smooth = SDL_ScaleModeLinear;
     SDL_GetTextureScaleMode(t, &smooth);
@@ -517,7 +519,9 @@ void Renderer::bleed(const Quad& q, const std::string& path, Color tint) {
                 const SDL_Rect dst{xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]};
                 SDL_Rect seen;
                 if (!SDL_IntersectRect(&dst, &areas[a], &seen)) continue;
-                const SDL_Rect src{src_x[ix].x, src_y[iy].y, src_x[ix].w, src_y[iy].h};
+                const SDL_Rect& across = ix == 1 && iy != 1 ? inner_x : src_x[ix];
+                const SDL_Rect& down = iy == 1 && ix != 1 ? inner_y : src_y[iy];
+                const SDL_Rect src{across.x, down.y, across.w, down.h};
                 // A one-pixel strip drawn out keeps its own colours: smoothing would mix in
                 // its neighbours, or what lies past the texture.
                 SDL_SetTextureScaleMode(t, strip ? SDL_ScaleModeNearest : smooth);
