@@ -255,9 +255,12 @@ void Renderer::draw_ui(const engine::Scene& scene) {
         if (fill_of) clip = intersect(clip, {r.x, r.y, r.w * fill_of->value(), r.h});
         if (clip.w <= 0 || clip.h <= 0) continue;
         Quad c = canvas_quad(clip.x, clip.y, clip.w, clip.h);
-        SDL_Rect pixels{static_cast<int>(std::floor(c.center.x - c.w / 2)),
-                        static_cast<int>(std::floor(c.center.y - c.h / 2)),
-                        static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h))};
+        // Every pixel the rect touches: its far edges rounded out too, as the canvas's last
+        // column and row would otherwise be left undrawn at a fractional offset.
+        const int px0 = static_cast<int>(std::floor(c.center.x - c.w / 2));
+        const int py0 = static_cast<int>(std::floor(c.center.y - c.h / 2));
+        SDL_Rect pixels{px0, py0, static_cast<int>(std::ceil(c.center.x + c.w / 2)) - px0,
+                        static_cast<int>(std::ceil(c.center.y + c.h / 2)) - py0};
         SDL_Rect clipped;
         SDL_IntersectRect(&pixels, &canvas, &clipped);
         SDL_RenderSetClipRect(sdl_, &clipped);
@@ -516,9 +519,19 @@ void Renderer::bleed(const Quad& q, const std::string& path, Color tint) {
             for (int ix = 0; ix < 3; ++ix) {
                 const bool strip = ix != 1 || iy != 1;
                 if (a == 4 && !strip) continue;
-                const SDL_Rect dst{xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]};
+                SDL_Rect dst{xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]};
                 SDL_Rect seen;
                 if (!SDL_IntersectRect(&dst, &areas[a], &seen)) continue;
+                // Along a strip's length every pixel is the same, so only what shows is drawn:
+                // the software renderer would clip a pixel drawn out wide down to none.
+                if (ix != 1) {
+                    dst.x = seen.x;
+                    dst.w = seen.w;
+                }
+                if (iy != 1) {
+                    dst.y = seen.y;
+                    dst.h = seen.h;
+                }
                 const SDL_Rect& across = ix == 1 && iy != 1 ? inner_x : src_x[ix];
                 const SDL_Rect& down = iy == 1 && ix != 1 ? inner_y : src_y[iy];
                 const SDL_Rect src{across.x, down.y, across.w, down.h};
