@@ -501,8 +501,10 @@ void Renderer::bleed(const Quad& q, const std::string& path, Color tint) {
     const SDL_Rect src_y[3] = {{0, first_y, 0, 1}, {0, 0, 0, th}, {0, last_y, 0, 1}};
     const SDL_Rect inner_x{in_x, 0, tw - 2 * in_x, 0}, inner_y{0, in_y, 0, th - 2 * in_y};
     const int flip = (q.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (q.flip_y ? SDL_FLIP_VERTICAL : 0);
+    // A renderer may flush its queue at each change of the mode, so it changes only when due.
     SDL_ScaleMode smooth = SDL_ScaleModeLinear;
     SDL_GetTextureScaleMode(t, &smooth);
+    SDL_ScaleMode mode = smooth;
     SDL_SetTextureColorMod(t, k.r, k.g, k.b);
     SDL_SetTextureAlphaMod(t, k.a);
     // The bars around the canvas, which never overlap, and the canvas itself, where the art
@@ -537,12 +539,13 @@ void Renderer::bleed(const Quad& q, const std::string& path, Color tint) {
                 const SDL_Rect src{across.x, down.y, across.w, down.h};
                 // A one-pixel strip drawn out keeps its own colours: smoothing would mix in
                 // its neighbours, or what lies past the texture.
-                SDL_SetTextureScaleMode(t, strip ? SDL_ScaleModeNearest : smooth);
+                const SDL_ScaleMode wanted = strip ? SDL_ScaleModeNearest : smooth;
+                if (wanted != mode) SDL_SetTextureScaleMode(t, mode = wanted);
                 SDL_RenderCopyEx(sdl_, t, &src, &dst, 0, nullptr,
                                  static_cast<SDL_RendererFlip>(flip));
             }
     }
-    SDL_SetTextureScaleMode(t, smooth);
+    if (mode != smooth) SDL_SetTextureScaleMode(t, smooth);
     SDL_RenderSetClipRect(sdl_, kept ? &keep : nullptr);
 }
 
