@@ -192,8 +192,8 @@ TEST(WindowPrefs, SavedSettingsComeBackAndBrokenFilesAreIgnoredWithOneLine) {
     EXPECT_TRUE(lines.lines.empty());  // a first run is not a fault
 }
 
-// Scenes from the test data folder, drawn into memory.
-struct Drawn : ::testing::Test {
+// SDL and its font library, for a suite that draws.
+struct WithSdl : ::testing::Test {
     static void SetUpTestSuite() {
         SDL_Init(0);
         TTF_Init();
@@ -202,6 +202,10 @@ struct Drawn : ::testing::Test {
         TTF_Quit();
         SDL_Quit();
     }
+};
+
+// Scenes from the test data folder, drawn into memory.
+struct Drawn : WithSdl {
     Drawn() {
         options.data = kTestData.string();
         game = std::make_unique<app::Game>(options);
@@ -321,20 +325,8 @@ TEST_F(Drawn, ParticlesFollowFromSeedAndAgeAlone) {
     EXPECT_NE(later.back().position, a.back().position);
 }
 
-}  // namespace
-
-namespace {
-
 // The game's own scenes drawn on screens of other shapes than the canvas.
-struct Screens : ::testing::Test {
-    static void SetUpTestSuite() {
-        SDL_Init(0);
-        TTF_Init();
-    }
-    static void TearDownTestSuite() {
-        TTF_Quit();
-        SDL_Quit();
-    }
+struct Screens : WithSdl {
     Screens() {
         options.data = BF_DATA_DIR;
         game = std::make_unique<app::Game>(options);
