@@ -372,8 +372,7 @@ int brightness(SDL_Color c) {
 }
 
 // On a tall or a wide screen the backdrops and the field's floor go on over the bars, which
-// were the camera's plain colour, while the canvas shows what it always did; a panel's dimming
-// dims the bars too.
+// were the camera's plain colour, while the canvas shows what it always did.
 TEST_F(Screens, BackdropsFillTheBarsAndLeaveTheCanvasAsItWas) {
     struct Case {
         const char* what;
@@ -416,16 +415,31 @@ TEST_F(Screens, BackdropsFillTheBarsAndLeaveTheCanvasAsItWas) {
                 changed += !same(bled[static_cast<std::size_t>(y * c.w + x)],
                                  plain[static_cast<std::size_t>(y * c.w + x)]);
         EXPECT_EQ(changed, 0u) << c.what << ": pixels of the canvas changed";
-        // The pause panel's dimming reaches the bars.
-        if (c.scene == 1) {
-            load(1);
+    }
+}
+
+// The dimming behind a panel reaches the bars: the level's pause panel, the services'
+// leaderboard over the menu.
+TEST_F(Screens, APanelsDimmingDimsTheBarsToo) {
+    struct Case {
+        const char* what;
+        int scene, w, h, x, y;  // a point on a bar
+    } cases[] = {
+        {"the leaderboard, 20:9", 0, 1080, 2400, 540, 2},
+        {"the leaderboard, landscape", 0, 1280, 720, 2, 360},
+        {"the pause panel, 20:9", 1, 1080, 2400, 540, 2397},
+        {"the pause panel, landscape", 1, 1280, 720, 1277, 100},
+    };
+    for (const Case& c : cases) {
+        game = std::make_unique<app::Game>(options);  // the overlay outlives a scene
+        load(c.scene);
+        const auto at = static_cast<std::size_t>(c.y * c.w + c.x);
+        const SDL_Color open = draw(c.w, c.h)[at];
+        if (c.scene == 1)
             game->engine().scene().find("pausemenu")->set_active(true);
-            const std::vector<SDL_Color> paused = draw(c.w, c.h);
-            for (auto [x, y] : bars)
-                EXPECT_LT(brightness(paused[static_cast<std::size_t>(y * c.w + x)]),
-                          brightness(bled[static_cast<std::size_t>(y * c.w + x)]) * 3 / 4)
-                    << c.what << " paused, at " << x << "," << y;
-        }
+        else
+            game->services().overlay().open_leaderboard("Leaderboard", {});
+        EXPECT_LT(brightness(draw(c.w, c.h)[at]), brightness(open) * 3 / 4) << c.what;
     }
 }
 

@@ -296,7 +296,10 @@ void Renderer::draw_sketch(const engine::Sketch& sketch) {
         const engine::Rect& r = item.rect;
         switch (item.kind) {
             case Kind::fill:
-                fill(canvas_quad(r.x, r.y, r.w, r.h), item.color);
+                if (item.bleed)
+                    bleed(canvas_quad(r.x, r.y, r.w, r.h), {}, item.color);
+                else
+                    fill(canvas_quad(r.x, r.y, r.w, r.h), item.color);
                 break;
             case Kind::image:
                 canvas_image(item.what, r.x, r.y, r.w, r.h, item.color);
