@@ -181,6 +181,14 @@ EMSCRIPTEN_KEEPALIVE const char* bf_frame_stats() {
     return text;
 }
 
+// The screen's safe-area insets in CSS pixels (web/page.js), each time the page changes size:
+// the canvas keeps clear of a notch, rounded corners and a home bar, while the backdrops still
+// fill the screen.
+EMSCRIPTEN_KEEPALIVE void bf_safe_area(float top, float right, float bottom, float left) {
+    if (!page || !page->session) return;
+    page->front_end->window().set_safe_area({top, right, bottom, left});
+}
+
 // The tab is hidden or the page is going away: as losing focus on the desktop.
 EMSCRIPTEN_KEEPALIVE void bf_background() {
     if (!page || page->handed_over) return;
@@ -224,6 +232,7 @@ int main() {
         page->session = std::make_unique<app::Session>(options, *page->front_end);
         if (page->front_end->take_old_mute() && page->session->game().sound_on())
             page->session->game().key(app::Key::mute);
+        EM_ASM(Module.bfSafeArea());
         page->store = dynamic_cast<engine::SqliteStore*>(&page->session->game().store());
         tune_store_for_the_browser();
         // The game's diagnostic lines (a bare balance among them) would show as warnings in
