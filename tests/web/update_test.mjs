@@ -28,7 +28,10 @@ before(async () => {
   work = fs.mkdtempSync(path.join(os.tmpdir(), "bf-update-"));
   served = path.join(work, "served");
   fs.cpSync(site, served, { recursive: true });
-  // The game's own files, as the build made them, for the builds that follow.
+  // The builds that follow are made as scripts/web makes them, in a folder of their own that
+  // starts as the first build's (so its compressed copies of the game's files serve again),
+  // from the game's own files.
+  fs.cpSync(site, path.join(work, "build"), { recursive: true, preserveTimestamps: true });
   fs.mkdirSync(path.join(work, "game"));
   for (const file of fs.readdirSync(site)) {
     const m = /^bouncefire\.[0-9a-f]{16}\.(js|wasm|data)$/.exec(file);
@@ -51,7 +54,7 @@ function deploy(label) {
   const web = path.join(work, "web-" + label);
   fs.cpSync(path.join(root, "web"), web, { recursive: true });
   fs.appendFileSync(path.join(web, "index.html"), `<!-- ${label} -->\n`);
-  const out = path.join(work, "site-" + label);
+  const out = path.join(work, "build");
   execFileSync(path.join(root, "tools/assemble_site.sh"), [path.join(work, "game"), web, out]);
   for (const file of fs.readdirSync(served)) fs.rmSync(path.join(served, file), { recursive: true });
   fs.cpSync(out, served, { recursive: true });
