@@ -131,6 +131,40 @@ test("after the first tap's fullscreen a drag still steers, upright, turned and 
   await phone.close();
 });
 
+test("the backdrops fill a tall screen, and the canvas keeps clear of its safe area in drawing and touch", async () => {
+  const phone = await phonePage(browser, 412, 915, 1);
+  await openGame(phone, game(server.url));
+  await query(phone, "click dailyok");
+  await query(phone, "load 1");
+  await sleep(300);
+  const cdp = await phone.createCDPSession();
+  // A notch and a home bar as a phone reports them in env(safe-area-inset-*).
+  const insets = async (values) => {
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: values });
+    await phone.evaluate(() => window.dispatchEvent(new Event("resize")));
+    await sleep(300);
+  };
+  const pixel = (x, y) => phone.evaluate(([x, y]) =>
+    Array.from(document.getElementById("canvas").getContext("2d").getImageData(x, y, 1, 1).data.slice(0, 3)), [x, y]);
+  const paused = async () => (await query(phone, "active pausemenu")) === "active pausemenu=true";
+  // 412 x 915: the canvas is 412 x 732, with bars of 91 above and below, which were black.
+  const [sky, floor] = [await pixel(206, 10), await pixel(206, 905)];
+  assert.ok(sky[2] > 200 && sky[0] + sky[1] + sky[2] > 400, `the top bar is ${sky}, not the sky`);
+  assert.ok(floor[0] + floor[1] + floor[2] > 200 && floor[0] > floor[2], `the bottom bar is ${floor}, not the floor`);
+  // The pause button, at 99 to 147 down without insets, moves to 127 to 175 below a 120 px
+  // notch: the bar above it shows the sky, and a tap finds it where it is drawn.
+  await insets({ top: 120, bottom: 40 });
+  assert.deepEqual(await pixel(206, 110), await pixel(206, 10));
+  await phone.touchscreen.tap(378, 110);
+  await sleep(300);
+  assert.equal(await paused(), false, "a tap on the bar above the moved canvas paused");
+  await phone.touchscreen.tap(378, 165);
+  await until("the pause panel", paused);
+  await insets({});
+  assert.notDeepEqual(await pixel(206, 110), await pixel(206, 10));
+  await phone.close();
+});
+
 test("a second finger is ignored while the first is down", async () => {
   const cdp = await page.createCDPSession();
   const { width, height } = page.viewport();
