@@ -25,12 +25,19 @@ done
 # The game's three files go into the site under names that carry their content, so a browser
 # may keep them for good (tools/serve_site.py): a new build is new names. The page's script
 # tells the game where they are, and the page where the game's script is.
-rm -f "$out"/bouncefire.{,[0-9a-f]*.}{js,wasm,data}{,.br,.gz}
+# An earlier build's files go; a file of this build already there under its name is these
+# same bytes, and keeps its compressed copies (brotli's best takes seconds on the program).
 declare -A named
 for ext in js wasm data; do
-    file=$game/bouncefire.$ext
-    named[$ext]=bouncefire.$(sha256sum "$file" | cut -c1-16).$ext
-    cp "$file" "$out/${named[$ext]}"
+    named[$ext]=bouncefire.$(sha256sum "$game/bouncefire.$ext" | cut -c1-16).$ext
+done
+for old in "$out"/bouncefire.{,[0-9a-f]*.}{js,wasm,data}{,.br,.gz}; do
+    case ${old##*/} in "${named[js]}" | "${named[js]}".* | "${named[wasm]}" | "${named[wasm]}".* | \
+        "${named[data]}" | "${named[data]}".*) continue ;; esac
+    rm -f "$old"
+done
+for ext in js wasm data; do
+    cmp -s "$game/bouncefire.$ext" "$out/${named[$ext]}" || cp "$game/bouncefire.$ext" "$out/${named[$ext]}"
 done
 sed "s|\"bouncefire.js\"|\"${named[js]}\"|" "$web/index.html" >"$out/index.html"
 sed "s|@NAMES@|{\"bouncefire.wasm\": \"${named[wasm]}\", \"bouncefire.data\": \"${named[data]}\"}|" \
@@ -72,8 +79,11 @@ sed -i "s/@BUILD@/$stamp/" "$out/update.js"
 list=$(printf '"./",'; printf '"%s",' "${site_files[@]}")
 sed -e "s/@BUILD@/$stamp/" -e "s|@FILES@|[${list%,}]|" "$web/sw.js" >"$out/sw.js"
 # Compressed copies beside each file, for a server to send instead (PNG is compressed already).
+# Each is written aside and then renamed, so a copy cut short is never kept as if whole: a
+# content-named file's copies, once there, are its for good.
 for f in "${site_files[@]}" sw.js; do
     case $f in *.png) continue ;; esac
-    brotli -f -q 11 -o "$out/$f.br" "$out/$f"
-    gzip -9 -n -c "$out/$f" >"$out/$f.gz"
+    case $f in bouncefire.*.*) [ -f "$out/$f.br" ] && [ -f "$out/$f.gz" ] && continue ;; esac
+    brotli -f -q 11 -o "$out/$f.br.part" "$out/$f" && mv "$out/$f.br.part" "$out/$f.br"
+    gzip -9 -n -c "$out/$f" >"$out/$f.gz.part" && mv "$out/$f.gz.part" "$out/$f.gz"
 done

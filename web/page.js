@@ -115,8 +115,9 @@
     })(),
     bfPersist: persist,
     bfDrawRatio: capDrawRatio,
-    // Whether a restart would interrupt nothing now, as the game judges it (update.js).
-    bfAtRest: (atRest) => bouncefireUpdate.atRest(atRest),
+    // Whether a restart would interrupt nothing now, as the game judges it (update.js; a
+    // page put together from mismatched files may lack it, and the game must not stop for that).
+    bfAtRest: (atRest) => { if (window.bouncefireUpdate) bouncefireUpdate.atRest(atRest); },
     bfSafeArea: tellSafeArea,
     bfFirstFrame() {
       window.bouncefire.firstFrameMs = performance.now();
@@ -208,7 +209,8 @@
   // the site's next build (update.js).
   function keepOffline() {
     if ("serviceWorker" in navigator && location.protocol !== "file:")
-      navigator.serviceWorker.register("sw.js").then(bouncefireUpdate.watch,
-                                                     (e) => console.warn("bouncefire: no offline cache", e));
+      navigator.serviceWorker.register("sw.js").then((registration) => {
+        if (window.bouncefireUpdate) bouncefireUpdate.watch(registration);
+      }, (e) => console.warn("bouncefire: no offline cache", e));
   }
 })();

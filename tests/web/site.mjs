@@ -103,3 +103,46 @@ export async function until(what, check, ms = 20000) {
 // The store's values under those keys, as the console's `store KEY` answers them.
 export const stored = async (page, ...keys) =>
   Object.fromEntries(await Promise.all(keys.map(async (k) => [k, (await query(page, "store " + k)).split("=")[1]])));
+
+// A copy of the built site in a folder of its own, to serve and deploy new builds onto as a
+// web server's folder is. deploy(label) puts in its place what scripts/web makes of the page's
+// sources with a comment naming the label added (the game's files as they were: their
+// compressed copies serve again, so a deploy takes a fraction of a second) and answers the new
+// build's stamp; build() the stamp being served.
+export function deployable(site) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "bf-deploy-"));
+  const folder = path.join(work, "served");
+  const out = path.join(work, "build");
+  const game = path.join(work, "game");
+  fs.cpSync(site, folder, { recursive: true });
+  fs.cpSync(site, out, { recursive: true, preserveTimestamps: true });
+  fs.mkdirSync(game);
+  for (const file of fs.readdirSync(site)) {
+    const m = /^bouncefire\.[0-9a-f]{16}\.(js|wasm|data)$/.exec(file);
+    if (m) fs.copyFileSync(path.join(site, file), path.join(game, "bouncefire." + m[1]));
+  }
+  const build = () => /const BUILD = "([0-9a-f]{16})"/.exec(fs.readFileSync(path.join(folder, "sw.js"), "utf8"))[1];
+  return {
+    folder, build,
+    deploy(label) {
+      const web = path.join(work, "web-" + label);
+      fs.cpSync(path.join(root, "web"), web, { recursive: true });
+      fs.appendFileSync(path.join(web, "index.html"), `<!-- ${label} -->\n`);
+      execFileSync(path.join(root, "tools/assemble_site.sh"), [game, web, out]);
+      for (const file of fs.readdirSync(folder)) fs.rmSync(path.join(folder, file), { recursive: true });
+      fs.cpSync(out, folder, { recursive: true });
+      return build();
+    },
+    remove: () => fs.rmSync(work, { recursive: true, force: true }),
+  };
+}
+
+// The page goes behind another tab and comes back to the front.
+export async function leaveAndComeBack(page) {
+  const cover = await page.browserContext().newPage();
+  await cover.bringToFront();
+  await until("the page hidden", () => page.evaluate(() => document.hidden));
+  await page.bringToFront();
+  await cover.close();
+  await until("the page in front", () => page.evaluate(() => !document.hidden));
+}

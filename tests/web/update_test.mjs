@@ -10,11 +10,9 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
-import { execFileSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
-import { serve, launch, phonePage, openGame, query, sleep, until, stored } from "./site.mjs";
+import { serve, launch, phonePage, openGame, query, sleep, until, stored, deployable, leaveAndComeBack } from "./site.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const site = process.env.BF_SITE || path.join(root, "build/web");
@@ -23,40 +21,19 @@ fs.mkdirSync(artefacts, { recursive: true });
 // As in browser_test.mjs: headless chromium's WebGL is too slow to play on.
 const game = (base) => base + "?renderer=software";
 
-let work, served, server, browser;
+// The site served, onto which the test deploys the builds that follow.
+let hosted, server, browser;
+const deploy = (label) => hosted.deploy(label);
 before(async () => {
-  work = fs.mkdtempSync(path.join(os.tmpdir(), "bf-update-"));
-  served = path.join(work, "served");
-  fs.cpSync(site, served, { recursive: true });
-  // The game's own files, as the build made them, for the builds that follow.
-  fs.mkdirSync(path.join(work, "game"));
-  for (const file of fs.readdirSync(site)) {
-    const m = /^bouncefire\.[0-9a-f]{16}\.(js|wasm|data)$/.exec(file);
-    if (m) fs.copyFileSync(path.join(site, file), path.join(work, "game", "bouncefire." + m[1]));
-  }
-  server = await serve(served);
+  hosted = deployable(site);
+  server = await serve(hosted.folder);
   browser = await launch();
 });
 after(async () => {
   await browser?.close();
   await server?.close();
-  if (work) fs.rmSync(work, { recursive: true, force: true });
+  hosted?.remove();
 });
-
-// The stamp of the build being served, as its worker names it.
-const servedBuild = () => /const BUILD = "([0-9a-f]{16})"/.exec(fs.readFileSync(path.join(served, "sw.js"), "utf8"))[1];
-
-// What scripts/web makes of a changed page, put in place of what is served, as a deploy does.
-function deploy(label) {
-  const web = path.join(work, "web-" + label);
-  fs.cpSync(path.join(root, "web"), web, { recursive: true });
-  fs.appendFileSync(path.join(web, "index.html"), `<!-- ${label} -->\n`);
-  const out = path.join(work, "site-" + label);
-  execFileSync(path.join(root, "tools/assemble_site.sh"), [path.join(work, "game"), web, out]);
-  for (const file of fs.readdirSync(served)) fs.rmSync(path.join(served, file), { recursive: true });
-  fs.cpSync(out, served, { recursive: true });
-  return servedBuild();
-}
 
 // The page's build, its update's state, and the offer: shown or not, its text, its two buttons'
 // boxes, and whether it fits the screen.
@@ -71,16 +48,6 @@ function offer(page) {
   });
 }
 const offered = async (page) => (await offer(page)).shown || "not shown";
-
-// The page goes behind another tab and comes back to the front.
-async function leaveAndComeBack(page) {
-  const cover = await page.browserContext().newPage();
-  await cover.bringToFront();
-  await until("the page hidden", () => page.evaluate(() => document.hidden));
-  await page.bringToFront();
-  await cover.close();
-  await until("the page in front", () => page.evaluate(() => !document.hidden));
-}
 
 // The build of the worker serving the page, and of the one waiting behind it (or null).
 function workerBuild(page, which) {
@@ -112,7 +79,7 @@ test("a build deployed during a level is offered on the main menu, never in the 
   page = await phonePage(browser, 360, 640, 1);
   await openGame(page, game(server.url));
   await until("the worker serving the page", () => page.evaluate(() => !!navigator.serviceWorker.controller));
-  const first = servedBuild();
+  const first = hosted.build();
   assert.deepEqual([(await offer(page)).build, (await offer(page)).state], [first, "current"]);
   await query(page, "click dailyok");
   await until("the gift panel closing", async () => (await query(page, "active dailygift")) === "active dailygift=false");
