@@ -113,9 +113,7 @@ bool SceneUi::visible_at(const GameObject& o, Vec2 screen) const {
 }
 
 Rect SceneUi::hit_rect_of(const GameObject& o) const {
-    Rect r = rect_of(o);
-    float w = std::max(r.w, kMinHitSize), h = std::max(r.h, kMinHitSize);
-    return {r.x - (w - r.w) / 2, r.y - (h - r.h) / 2, w, h};
+    return fingertip_box(rect_of(o));
 }
 
 bool SceneUi::pointer_over_widget(Vec2 screen) const {
