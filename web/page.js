@@ -1,5 +1,5 @@
 // The page around the game: saves in IndexedDB, pausing when hidden, the test hooks
-// (window.bouncefire) and the offline cache.
+// (window.bouncefire) and the offline cache, whose worker also brings new builds (update.js).
 "use strict";
 (function () {
   const notice = document.getElementById("notice");
@@ -73,6 +73,24 @@
     ready.catch(() => {});
   }
 
+  // The screen's safe area (a notch, rounded corners, a home bar), which the game's canvas keeps
+  // clear of while its backdrops fill the whole screen: CSS knows it, and the game is told in
+  // CSS pixels whenever the page changes size.
+  const safeArea = document.createElement("div");
+  safeArea.setAttribute("aria-hidden", "true");
+  safeArea.style.cssText = "position: fixed; left: 0; top: 0; width: 0; height: 0; visibility: hidden;" +
+    " pointer-events: none; padding: env(safe-area-inset-top, 0px) env(safe-area-inset-right, 0px)" +
+    " env(safe-area-inset-bottom, 0px) env(safe-area-inset-left, 0px)";
+  document.body.appendChild(safeArea);
+  function tellSafeArea() {
+    if (!Module.calledRun || !Module._bf_safe_area) return;
+    const s = getComputedStyle(safeArea);
+    const px = (v) => Math.max(0, parseFloat(v) || 0);
+    Module._bf_safe_area(px(s.paddingTop), px(s.paddingRight), px(s.paddingBottom), px(s.paddingLeft));
+  }
+  window.addEventListener("resize", tellSafeArea);
+  document.addEventListener("fullscreenchange", tellSafeArea);
+
   // The build names the game's files by their content (scripts/web).
   const NAMES = @NAMES@;
 
@@ -97,6 +115,9 @@
     })(),
     bfPersist: persist,
     bfDrawRatio: capDrawRatio,
+    // Whether a restart would interrupt nothing now, as the game judges it (update.js).
+    bfAtRest: (atRest) => bouncefireUpdate.atRest(atRest),
+    bfSafeArea: tellSafeArea,
     bfFirstFrame() {
       window.bouncefire.firstFrameMs = performance.now();
       notice.style.display = "none";
@@ -183,9 +204,11 @@
   document.addEventListener("gesturestart", (e) => e.preventDefault());
 
   // The offline copy is made once the game runs, from what the browser has just downloaded:
-  // sooner, it would compete with the game's own files for a slow link.
+  // sooner, it would compete with the game's own files for a slow link. The same worker brings
+  // the site's next build (update.js).
   function keepOffline() {
     if ("serviceWorker" in navigator && location.protocol !== "file:")
-      navigator.serviceWorker.register("sw.js").catch((e) => console.warn("bouncefire: no offline cache", e));
+      navigator.serviceWorker.register("sw.js").then(bouncefireUpdate.watch,
+                                                     (e) => console.warn("bouncefire: no offline cache", e));
   }
 })();

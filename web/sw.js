@@ -1,6 +1,10 @@
 // Keeps the whole site so the game starts without a network after the first visit. The build
-// writes its own stamp and file list below; a new build is a new worker with a new cache, and
-// the old cache goes once it takes over.
+// writes its own stamp and file list below; a new build is a new worker with a new cache.
+//
+// A new build's worker installs beside the one serving the open page and then waits: taking
+// over at once would swap the files under a game that is running. The page offers the player
+// a restart at a quiet moment (update.js) and, on the tap, asks the waiting worker to take
+// over; the old cache goes then.
 "use strict";
 const BUILD = "@BUILD@";
 const FILES = @FILES@;
@@ -10,10 +14,7 @@ const CACHE = "bouncefire-" + BUILD;
 // file by then: the game's files under their content names are taken from it as they are, the
 // others after the server confirms them unchanged.
 self.addEventListener("install", (event) => {
-  event.waitUntil(
-    caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES))
-      .then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)));
 });
 
 self.addEventListener("activate", (event) => {
@@ -22,6 +23,14 @@ self.addEventListener("activate", (event) => {
       .then((keys) => Promise.all(keys.filter((k) => k.startsWith("bouncefire-") && k !== CACHE)
                                       .map((k) => caches.delete(k))))
       .then(() => self.clients.claim()));
+});
+
+// "take over": the page has saved and reloads once this worker controls it.
+// "build" (with a port): which build this worker serves, for a waiting tab to tell whether a
+// newer build has taken over the site.
+self.addEventListener("message", (event) => {
+  if (event.data === "take over") self.skipWaiting();
+  else if (event.data === "build" && event.ports[0]) event.ports[0].postMessage(BUILD);
 });
 
 self.addEventListener("fetch", (event) => {

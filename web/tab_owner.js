@@ -14,7 +14,9 @@
   const owned = new Promise((resolve) => { resolveOwned = resolve; });
   // state: "asking" at first, "owner", "elsewhere" (another tab owns the store), "taking"
   // (waiting for the owner to let go) or "gave" (this tab played and handed the store over).
-  const tab = window.bouncefireTab = { owned, state: "asking" };
+  // stale: set by update.js when a newer build of the site took over while this tab waited, so
+  // the game it has loaded is the old one and it plays through a fresh page, as a "gave" tab does.
+  const tab = window.bouncefireTab = { owned, state: "asking", stale: false };
 
   // Without Web Locks (or BroadcastChannel, which every browser with them has) every tab plays
   // as it always did, and the last tab to save wins.
@@ -111,7 +113,7 @@
     if (event.data === "take" && tab.state === "owner") handOver();
   };
   button.addEventListener("click", () => {
-    if (tab.state === "gave") {
+    if (tab.state === "gave" || (tab.state === "elsewhere" && tab.stale)) {
       sessionStorage.setItem(TAKE_AFTER_RELOAD, "1");
       location.reload();
     } else if (tab.state === "elsewhere") {

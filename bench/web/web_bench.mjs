@@ -8,15 +8,17 @@
 // running) with the offline worker bypassed, then the warm first frame of a second visit.
 // Then, at 390x844 and 3, the draws and game frames per second in the menu and in a level
 // under heavy fire (power1 100, all four powers, 12 balls), one browser frame's CPU time (p50,
-// p99), the pixel ratio the page settled on and any console line about a GPU stall, at each
-// CPU throttling rate of BF_CPU (a comma list, "1,4").
+// p99), the pixel ratio the page settled on, what the sprite and text textures hold, and any
+// console line about a GPU stall, at each CPU throttling rate of BF_CPU (a comma list, "1,4").
 //
 // BF_SITES compares builds in one run, interleaved: "NAME=FOLDER,NAME=FOLDER" (default the
-// build in build/web); BF_ROUNDS visits per build for the load figures (3; medians printed);
+// build in build/web); BF_ROUNDS visits per build for the load figures (3; medians printed),
+// BF_DRAW_ROUNDS for the draw figures (1; medians printed when more);
 // BF_RENDERER=software draws with SDL's software renderer.
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve, launch, phonePage, query, sleep } from "../../tests/web/site.mjs";
+import { frameStats, settled, heavyFire } from "./heavy_fire.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const seconds = Number(process.argv[2] || 10);
@@ -84,24 +86,6 @@ async function visit(site) {
   }
 }
 
-async function frameStats(page) {
-  const stats = await page.evaluate(() => window.bouncefire.frameStats());
-  return Object.fromEntries(stats.split(" ").map((kv) => kv.split("=")).map(([k, x]) => [k, Number(x)]));
-}
-
-// The page draws at fewer pixels when the browser cannot keep up with the screen's ratio, and
-// judges that over a few seconds; the figures are taken once the ratio has held for longer
-// than one judging (or after a minute).
-async function settled(page) {
-  const start = Date.now();
-  let ratio = (await frameStats(page)).ratio, since = start;
-  while (Date.now() - since < 8000 && Date.now() - start < 60000) {
-    await sleep(2000);
-    const now = (await frameStats(page)).ratio;
-    if (now !== ratio) [ratio, since] = [now, Date.now()];
-  }
-}
-
 async function measure(page) {
   await settled(page);
   await frameStats(page);  // drop what came before
@@ -109,7 +93,8 @@ async function measure(page) {
   await sleep(seconds * 1000);
   const v = await frameStats(page);
   const wall = (Date.now() - start) / 1000;
-  return { draws: v.draws / wall, frames: v.frames / wall, p50: v.p50, p99: v.p99, ratio: v.ratio };
+  return { draws: v.draws / wall, frames: v.frames / wall, p50: v.p50, p99: v.p99, ratio: v.ratio,
+           textures: v.textures };
 }
 
 async function drawRates(site, cpu) {
@@ -125,13 +110,7 @@ async function drawRates(site, cpu) {
     await query(page, "click dailyok");
     await sleep(1500);
     const menu = await measure(page);
-    for (const line of ["set int power1 100", "set int level 1", "load 1", "frames 2"]) await query(page, line);
-    for (let i = 0; i < 12; ++i)
-      await query(page, `spawn ballmanger.ball ${(-2 + (i % 4) * 1.3).toFixed(1)} ${(2 + Math.floor(i / 4)).toFixed(1)} numbers=999 catg=1`);
-    for (let i = 0; i < 5; ++i)
-      for (const p of ["threebulletspw", "ghotpw", "frezzepw", "roundbulletpw"]) await query(page, `call player.${p}`);
-    const { width, height } = page.viewport();
-    await page.touchscreen.touchStart(width / 2, height * 0.8);
+    await heavyFire(page);
     await sleep(1000);
     const heavy = await measure(page);
     await page.touchscreen.touchEnd();
@@ -158,10 +137,24 @@ for (const site of rounds > 0 ? sites : []) {
               `${s(m("warm"))} (medians of ${v.length}; Slow 4G, 412x915 at 2.625)`);
 }
 const rate = (v) => `${v.draws.toFixed(1)} draws/s, ${v.frames.toFixed(1)} game frames/s, frame CPU p50 ` +
-                    `${v.p50.toFixed(2)} ms, p99 ${v.p99.toFixed(2)} ms, at ${v.ratio.toFixed(2)}x`;
-for (const cpu of cpuRates)
-  for (const site of sites) {
-    const d = await drawRates(site, cpu);
-    console.log(`${site.name}, CPU ${cpu}x: menu ${rate(d.menu)}; heavy level ${rate(d.heavy)}; ` +
-                `menu/level draws ${(d.menu.draws / d.heavy.draws).toFixed(2)}; GPU stall lines ${d.stalls}`);
+                    `${v.p50.toFixed(2)} ms, p99 ${v.p99.toFixed(2)} ms, at ${v.ratio.toFixed(2)}x, ` +
+                    `textures ${v.textures?.toFixed(1)} MB`;
+const drawRounds = Number(process.env.BF_DRAW_ROUNDS || 1);
+for (const cpu of cpuRates) {
+  const runs = Object.fromEntries(sites.map((site) => [site.name, []]));
+  for (let r = 0; r < drawRounds; ++r)
+    for (const site of sites) {
+      const d = await drawRates(site, cpu);
+      runs[site.name].push(d);
+      console.log(`${site.name}, CPU ${cpu}x: menu ${rate(d.menu)}; heavy level ${rate(d.heavy)}; ` +
+                  `menu/level draws ${(d.menu.draws / d.heavy.draws).toFixed(2)}; GPU stall lines ${d.stalls}`);
+    }
+  for (const site of drawRounds > 1 ? sites : []) {
+    const v = runs[site.name];
+    const m = (f) => median(v.map(f)).toFixed(1);
+    console.log(`${site.name}, CPU ${cpu}x, medians of ${v.length}: menu ${m((d) => d.menu.draws)} draws/s, ` +
+                `heavy level ${m((d) => d.heavy.draws)} draws/s and ${m((d) => d.heavy.frames)} game frames/s, ` +
+                `heavy frame CPU p50 ${median(v.map((d) => d.heavy.p50)).toFixed(2)} ms, ` +
+                `menu/level ${median(v.map((d) => d.menu.draws / d.heavy.draws)).toFixed(2)}`);
   }
+}

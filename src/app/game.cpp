@@ -8,6 +8,7 @@
 
 #include "app/components.hpp"
 #include "core/progress.hpp"
+#include "core/scenes.hpp"
 #include "engine/memory_store.hpp"
 #include "engine/sqlite_store.hpp"
 
@@ -148,6 +149,13 @@ void Game::key(Key key) {
             if (toggle_fullscreen) toggle_fullscreen();
             return;
     }
+}
+
+bool Game::at_rest() const {
+    const engine::Engine& engine = *engine_;
+    return engine.scene_index() == core::scenes::main_menu && !engine.load_pending() &&
+           !engine.scene().back_button() && !services_->overlay().modal() &&
+           !engine.input().raw_pressed() && !overlay_has_press_;
 }
 
 void Game::check_log() {

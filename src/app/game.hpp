@@ -67,6 +67,11 @@ public:
     bool sound_on() const;
     std::function<void()> toggle_fullscreen;
 
+    // The player is between plays with nothing open: the main menu up, no panel of its own or
+    // card of the services over it, no finger down and no scene on its way. Restarting the
+    // whole game now (into a newer version of it) interrupts nothing.
+    bool at_rest() const;
+
     // Throws std::runtime_error naming the log file when a line could not be written to it
     // (a full disk): the run ends with an error instead of a log that quietly lost lines.
     void check_log();

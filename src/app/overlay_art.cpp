@@ -29,7 +29,7 @@ void banner(engine::Sketch& s, const services::BannerStrip& b) {
 }
 
 void leaderboard(engine::Sketch& s, const services::LeaderboardPanel& lb) {
-    s.fill(kWholeCanvas, kDim);
+    s.bleeding_fill(kWholeCanvas, kDim);
     const Rect& r = lb.rect;
     s.image("sprites/ui/panel.svg", r);
     s.text(lb.title, {r.x + 100, r.y + 30, r.w - 200, 80}, 52, kGold, Align::center, kTitleOutline,
@@ -52,7 +52,7 @@ void leaderboard(engine::Sketch& s, const services::LeaderboardPanel& lb) {
 }
 
 void card(engine::Sketch& s, const Rect& r, const services::Promo& promo) {
-    s.fill(kWholeCanvas, kDim);
+    s.bleeding_fill(kWholeCanvas, kDim);
     s.image("sprites/ui/ad_card.svg", r);
     float icon = std::min(r.w, r.h) * 0.45f;
     s.image(promo.sprite, {r.x + (r.w - icon) / 2, r.y + r.h * 0.18f, icon, icon});

@@ -34,11 +34,13 @@ public:
     ~Engine();
 
     Scene& scene() { return *scene_; }
+    const Scene& scene() const { return *scene_; }
     Store& store() { return store_; }
     const Log& log() const { return log_; }
     Random& random() { return random_; }
     Calendar& calendar() { return calendar_; }
     Input& input() { return input_; }
+    const Input& input() const { return input_; }
     // The front end's device events, waiting for the game to take them before a frame.
     EventQueue& events() { return events_; }
     Time& time() { return time_; }

@@ -23,10 +23,17 @@ struct Sketch {
         Align align = Align::center;
         float outline = 0;  // text: the outline's width in canvas units
         Color outline_color;
+        // A fill that goes on past each canvas edge it reaches, out to the screen's edges.
+        bool bleed = false;
     };
     std::vector<Item> items;
 
     void fill(Rect r, Color c) { items.push_back({Item::Kind::fill, r, {}, c}); }
+    // A fill over the whole screen where it reaches the canvas's edges: a dimming behind a card.
+    void bleeding_fill(Rect r, Color c) {
+        fill(r, c);
+        items.back().bleed = true;
+    }
     // An empty path draws nothing.
     void image(std::string path, Rect r) {
         if (!path.empty()) items.push_back({Item::Kind::image, r, std::move(path)});

@@ -48,7 +48,8 @@ void Label::describe(Describe<Label>& d) {
 void UiImage::describe(Describe<UiImage>& d) {
     d.field("image", &UiImage::image)
         .field("color", &UiImage::color)
-        .field("raycast", &UiImage::raycast);
+        .field("raycast", &UiImage::raycast)
+        .field("bleed", &UiImage::bleed);
 }
 
 void Button::describe(Describe<Button>& d) {

@@ -67,6 +67,10 @@ public:
     Image image;
     Color color;
     bool raycast = false;  // blocks the pointer from the field
+    // Goes on past each edge of the canvas it reaches, out to the screen's edges (a menu's
+    // backdrop, the dimming behind a panel), as a field's sprite may; a scroll view does not
+    // clip it.
+    bool bleed = false;
     static void describe(Describe<UiImage>& d);
 };
 

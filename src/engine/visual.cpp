@@ -18,7 +18,8 @@ void Sprite::describe(Describe<Sprite>& d) {
     d.field("image", &Sprite::image)
         .field("color", &Sprite::color)
         .field("size", &Sprite::size)
-        .field("order", &Sprite::order);
+        .field("order", &Sprite::order)
+        .field("bleed", &Sprite::bleed);
 }
 
 void WorldLabel::describe(Describe<WorldLabel>& d) {

@@ -31,6 +31,9 @@ public:
     Color color;
     Vec2 size{1, 1};  // world units before the object's scale
     int order = 0;    // higher draws later
+    // Art that goes on past each edge of the screen's canvas it reaches, out to the edges of
+    // a taller or wider screen (a field's backdrop and floor). Drawing only: play never sees it.
+    bool bleed = false;
     static void describe(Describe<Sprite>& d);
 };
 

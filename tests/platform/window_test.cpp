@@ -122,3 +122,37 @@ TEST_F(WindowEvents, LeavingFullscreenGivesTheWindowItsSizeBack) {
         EXPECT_EQ(ph, h0) << round;
     }
 }
+
+// A window resized square has bars beside the canvas; a safe area pushes the canvas below a
+// notch. The pointer lands where the picture is drawn: both use the one letterbox.
+TEST_F(WindowEvents, ThePointerFollowsTheCanvasThroughResizesAndTheSafeArea) {
+    SDL_SetWindowSize(window->sdl_window(), 900, 900);
+    polled();
+    auto at = [&](int x, int y) {
+        mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        std::vector<InputEvent> got = polled();
+        mouse(SDL_MOUSEBUTTONUP, x, y);
+        polled();
+        return got.size() == 1 ? got[0].canvas : engine::Vec2{-1e9f, -1e9f};
+    };
+    struct Case {
+        const char* what;
+        platform::Insets safe;
+        int x, y;
+        engine::Vec2 canvas;
+    } cases[] = {
+        // 900 x 900: the canvas is 506.25 x 900 from x = 196.875.
+        {"the middle", {}, 450, 450, {360, 640}},
+        {"the bar left of the canvas", {}, 100, 450, {-137.777f, 640}},
+        // A 200-point notch: the canvas shrinks to 393.75 x 700, from (253.125, 200).
+        {"the middle, below a notch", {200, 0, 0, 0}, 450, 550, {360, 640}},
+        {"beside the notch, above the canvas", {200, 0, 0, 0}, 450, 100, {360, -182.857f}},
+        {"the notch gone again", {}, 450, 450, {360, 640}},
+    };
+    for (const Case& c : cases) {
+        window->set_safe_area(c.safe);
+        engine::Vec2 p = at(c.x, c.y);
+        EXPECT_NEAR(p.x, c.canvas.x, 0.01) << c.what;
+        EXPECT_NEAR(p.y, c.canvas.y, 0.01) << c.what;
+    }
+}

@@ -11,7 +11,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { spawn, spawnSync } from "node:child_process";
 import os from "node:os";
-import { serve, launch, phonePage, openGame, query, sleep } from "./site.mjs";
+import { serve, launch, phonePage, openGame, query, sleep, until, stored } from "./site.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const site = process.env.BF_SITE || path.join(root, "build/web");
@@ -49,18 +49,6 @@ after(async () => {
   await browser?.close();
   await server?.close();
 });
-
-
-async function until(what, check, ms = 20000) {
-  const end = Date.now() + ms;
-  let last;
-  while (Date.now() < end) {
-    last = await check();
-    if (last === true) return;
-    await sleep(50);
-  }
-  assert.fail(`${what}: still ${JSON.stringify(last)} after ${ms} ms`);
-}
 
 function x(answer) {
   // "position player=X Y"
@@ -147,6 +135,40 @@ test("after the first tap's fullscreen a drag still steers, upright, turned and 
   await phone.close();
 });
 
+test("the backdrops fill a tall screen, and the canvas keeps clear of its safe area in drawing and touch", async () => {
+  const phone = await phonePage(browser, 412, 915, 1);
+  await openGame(phone, game(server.url));
+  await query(phone, "click dailyok");
+  await query(phone, "load 1");
+  await sleep(300);
+  const cdp = await phone.createCDPSession();
+  // A notch and a home bar as a phone reports them in env(safe-area-inset-*).
+  const insets = async (values) => {
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: values });
+    await phone.evaluate(() => window.dispatchEvent(new Event("resize")));
+    await sleep(300);
+  };
+  const pixel = (x, y) => phone.evaluate(([x, y]) =>
+    Array.from(document.getElementById("canvas").getContext("2d").getImageData(x, y, 1, 1).data.slice(0, 3)), [x, y]);
+  const paused = async () => (await query(phone, "active pausemenu")) === "active pausemenu=true";
+  // 412 x 915: the canvas is 412 x 732, with bars of 91 above and below, which were black.
+  const [sky, floor] = [await pixel(206, 10), await pixel(206, 905)];
+  assert.ok(sky[2] > 200 && sky[0] + sky[1] + sky[2] > 400, `the top bar is ${sky}, not the sky`);
+  assert.ok(floor[0] + floor[1] + floor[2] > 200 && floor[0] > floor[2], `the bottom bar is ${floor}, not the floor`);
+  // The pause button, at 99 to 147 down without insets, moves to 127 to 175 below a 120 px
+  // notch: the bar above it shows the sky, and a tap finds it where it is drawn.
+  await insets({ top: 120, bottom: 40 });
+  assert.deepEqual(await pixel(206, 110), await pixel(206, 10));
+  await phone.touchscreen.tap(378, 110);
+  await sleep(300);
+  assert.equal(await paused(), false, "a tap on the bar above the moved canvas paused");
+  await phone.touchscreen.tap(378, 165);
+  await until("the pause panel", paused);
+  await insets({});
+  assert.notDeepEqual(await pixel(206, 110), await pixel(206, 10));
+  await phone.close();
+});
+
 test("a second finger is ignored while the first is down", async () => {
   const cdp = await page.createCDPSession();
   const { width, height } = page.viewport();
@@ -197,9 +219,7 @@ test("a value in the store survives a reload", async () => {
 // Two tabs of one browser share one save folder in IndexedDB. Each once played on its own copy
 // of the store and wrote the whole of it back, so one tab's purchase vanished when the other
 // wrote a value.
-const stored = async (page, ...keys) =>
-  Object.fromEntries(await Promise.all(keys.map(async (k) => [k, (await query(page, "store " + k)).split("=")[1]])));
-// (undefined while a tab is between pages)
+// A tab's state (undefined while it is between pages).
 const tabState = (page) => page.evaluate(() => window.bouncefireTab?.state);
 
 // The panel of a tab that does not own the store: its text, and its button's box.

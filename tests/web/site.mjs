@@ -5,6 +5,7 @@ import os from "node:os";
 import path from "node:path";
 import { execFileSync, spawn } from "node:child_process";
 import { fileURLToPath } from "node:url";
+import assert from "node:assert/strict";
 import puppeteer from "puppeteer-core";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -86,3 +87,19 @@ export async function openGame(page, url) {
 
 export const query = (page, line) => page.evaluate((l) => window.bouncefire.query(l), line);
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Waits for check() to answer true; fails with its last answer when it has not within ms.
+export async function until(what, check, ms = 20000) {
+  const end = Date.now() + ms;
+  let last;
+  while (Date.now() < end) {
+    last = await check();
+    if (last === true) return;
+    await sleep(50);
+  }
+  assert.fail(`${what}: still ${JSON.stringify(last)} after ${ms} ms`);
+}
+
+// The store's values under those keys, as the console's `store KEY` answers them.
+export const stored = async (page, ...keys) =>
+  Object.fromEntries(await Promise.all(keys.map(async (k) => [k, (await query(page, "store " + k)).split("=")[1]])));

@@ -53,6 +53,7 @@ struct Page {
     // out of reach), as the desktop waits for it, but without holding up the browser.
     bool begun = false;
     double begin_by_ms = 0;
+    bool at_rest = false;  // as last told to the page
 };
 Page* page = nullptr;
 
@@ -76,6 +77,15 @@ void persist_if_written() {
     if (changes == page->saved_changes) return;
     page->saved_changes = changes;
     EM_ASM(Module.bfPersist());
+}
+
+// The page offers a newer version of the site only when the game says a restart would
+// interrupt nothing (web/update.js); it hears of each change.
+void tell_page_when_at_rest() {
+    const bool at_rest = page->session->game().at_rest();
+    if (at_rest == page->at_rest) return;
+    page->at_rest = at_rest;
+    EM_ASM({ Module.bfAtRest($0 != 0); }, at_rest);
 }
 
 constexpr double kBoardWaitMs = 2500;
@@ -114,6 +124,7 @@ void tick() {
     if (page->draw_ratio.drawn(end / 1000.0))
         EM_ASM({ Module.bfDrawRatio($0); }, page->draw_ratio.ratio());
     persist_if_written();
+    tell_page_when_at_rest();
     if (!page->drawn) {
         page->drawn = true;
         EM_ASM(Module.bfFirstFrame());
@@ -150,20 +161,32 @@ EMSCRIPTEN_KEEPALIVE const char* bf_recording() {
 }
 
 // The bench's readings since the last call:
-// "draws=N frames=N p50=MS p99=MS max=MS ratio=R", R the pixel ratio drawn at now.
+// "draws=N frames=N p50=MS p99=MS max=MS ratio=R textures=MB", R the pixel ratio drawn at now
+// and MB what the sprite and text textures hold now.
 EMSCRIPTEN_KEEPALIVE const char* bf_frame_stats() {
-    static char text[192];
+    static char text[224];
     std::vector<double> v;
     v.swap(page->work_ms);
     std::sort(v.begin(), v.end());
     auto at = [&](double q) {
         return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * (v.size() - 1))];
     };
-    std::snprintf(text, sizeof text, "draws=%zu frames=%ld p50=%.3f p99=%.3f max=%.3f ratio=%.3f",
+    const double texture_mb =
+        static_cast<double>(page->front_end->window().renderer().texture_bytes()) / 1e6;
+    std::snprintf(text, sizeof text,
+                  "draws=%zu frames=%ld p50=%.3f p99=%.3f max=%.3f ratio=%.3f textures=%.2f",
                   v.size(), page->game_frames, at(0.5), at(0.99), v.empty() ? 0.0 : v.back(),
-                  page->draw_ratio.ratio());
+                  page->draw_ratio.ratio(), texture_mb);
     page->game_frames = 0;
     return text;
+}
+
+// The screen's safe-area insets in CSS pixels (web/page.js), each time the page changes size:
+// the canvas keeps clear of a notch, rounded corners and a home bar, while the backdrops still
+// fill the screen.
+EMSCRIPTEN_KEEPALIVE void bf_safe_area(float top, float right, float bottom, float left) {
+    if (!page || !page->session) return;
+    page->front_end->window().set_safe_area({top, right, bottom, left});
 }
 
 // The tab is hidden or the page is going away: as losing focus on the desktop.
@@ -173,14 +196,19 @@ EMSCRIPTEN_KEEPALIVE void bf_background() {
     persist_if_written();
 }
 
-// Another tab takes the store over (web/tab_owner.js): everything played here is saved as when
-// the tab is hidden, and then this tab neither plays nor writes again, so its copy of the store
-// can never overwrite what the other tab saves.
+// Another tab takes the store over (web/tab_owner.js), or the page restarts into a newer version
+// (web/update.js): everything played here is saved as when the tab is hidden, and then this tab
+// neither plays nor writes again, so its copy of the store can never overwrite what the other
+// tab, or the page that follows, saves.
 EMSCRIPTEN_KEEPALIVE void bf_hand_over() {
     if (!page || page->handed_over) return;
     bf_background();
     page->handed_over = true;
     emscripten_cancel_main_loop();
+    if (page->at_rest) {
+        page->at_rest = false;
+        EM_ASM(Module.bfAtRest(false));
+    }
 }
 }
 
@@ -204,6 +232,7 @@ int main() {
         page->session = std::make_unique<app::Session>(options, *page->front_end);
         if (page->front_end->take_old_mute() && page->session->game().sound_on())
             page->session->game().key(app::Key::mute);
+        EM_ASM(Module.bfSafeArea());
         page->store = dynamic_cast<engine::SqliteStore*>(&page->session->game().store());
         tune_store_for_the_browser();
         // The game's diagnostic lines (a bare balance among them) would show as warnings in

@@ -19,6 +19,9 @@ namespace {
 constexpr int kMaxSide = 4096;
 // Textures not drawn for this many frames are freed.
 constexpr unsigned long kKeepFrames = 300;
+// A stretched image is rasterised at its drawn size when that takes less than this share of
+// the pixels at its own ratio.
+constexpr float kStretchedShare = 0.8f;
 
 // The value of attribute `name` in an element's text, or nothing.
 std::optional<std::string> attribute(const std::string& element, const std::string& name) {
@@ -68,6 +71,30 @@ bool svg_size(const std::string& bytes, float& w, float& h) {
     }
     return w > 0 && h > 0;
 }
+// The SVG's text with its root element sized to w x h pixels and its picture stretched to fill
+// them: the rasteriser keeps a picture's own proportions otherwise.
+std::string stretched_svg(const std::string& bytes, float intrinsic_w, float intrinsic_h, int w,
+                          int h) {
+    std::size_t open = bytes.find("<svg");
+    std::size_t close = bytes.find('>', open);
+    std::string root = bytes.substr(open, close - open);
+    const bool has_box = attribute(root, "viewBox").has_value();
+    for (const char* name : {"width", "height", "preserveAspectRatio"})
+        for (std::size_t at = root.find(std::string(name) + "=\""); at != std::string::npos;
+             at = root.find(std::string(name) + "=\"", at + 1)) {
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(root[at - 1]))) continue;
+            std::size_t end = root.find('"', at + std::strlen(name) + 2);
+            if (end == std::string::npos) break;
+            root.erase(at, end + 1 - at);
+        }
+    std::string sized = "<svg width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+                        "\" preserveAspectRatio=\"none\"";
+    if (!has_box)
+        sized += " viewBox=\"0 0 " + std::to_string(intrinsic_w) + ' ' +
+                 std::to_string(intrinsic_h) + '"';
+    return bytes.substr(0, open) + sized + root.substr(4) + bytes.substr(close);
+}
+
 // A backdrop covers the screen with no hole: copying it without blending is much cheaper.
 bool fully_opaque(SDL_Surface* s) {
     if (!s->format->Amask) return true;
@@ -115,15 +142,20 @@ ImageCache::Source& ImageCache::source(const std::string& path) {
     if (!in || s.bytes.empty()) {
         s.bad = true;
         log_.write("assets/" + path + ": cannot be read; drawn as a magenta box");
-    } else if (s.svg && !svg_size(s.bytes, s.width, s.height)) {
+    } else if (s.svg && svg_size(s.bytes, s.width, s.height)) {
+        s.sized = true;
+    } else if (s.svg) {
         s.width = s.height = 128;  // nanosvg picks its own size; the ratio comes from it
     }
     return s;
 }
 
-SDL_Texture* ImageCache::rasterise(const std::string& path, Source& s, int width) {
-    SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size()));
-    SDL_Surface* surface = s.svg ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_Load_RW(rw, 0);
+SDL_Texture* ImageCache::rasterise(const std::string& path, Source& s, int width, int height) {
+    const std::string stretched =
+        height > 0 ? stretched_svg(s.bytes, s.width, s.height, width, height) : std::string();
+    const std::string& bytes = height > 0 ? stretched : s.bytes;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = s.svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     SDL_Texture* t = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
     const bool opaque = surface && fully_opaque(surface);
@@ -145,21 +177,48 @@ SDL_Texture* ImageCache::rasterise(const std::string& path, Source& s, int width
     return t;
 }
 
+void ImageCache::set_output(int w, int h) {
+    output_w_ = w;
+    output_h_ = h;
+}
+
 SDL_Texture* ImageCache::get(const std::string& path, float w, float h) {
     Source& s = source(path);
     if (s.bad) return nullptr;
-    // Enough pixels for both sides; a stretched image keeps its own ratio when rasterised.
-    int width = 0;
+    // No more pixels than the output has: a sprite drawn past the screen's edges shows only
+    // part of them.
+    if (output_w_ > 0 && output_h_ > 0 &&
+        (w > static_cast<float>(output_w_ + 1) || h > static_cast<float>(output_h_ + 1))) {
+        const float k = std::min({1.0f, static_cast<float>(output_w_) / std::max(w, 1.0f),
+                                  static_cast<float>(output_h_) / std::max(h, 1.0f)});
+        w *= k;
+        h *= k;
+    }
+    // Enough pixels for both sides at the image's own ratio, unless it is drawn stretched: then
+    // at the stretched size, which takes fewer pixels (a panel's shade pulled wide and low).
+    int width = 0, height = 0;
     if (s.svg) {
         float scale = std::max(w / s.width, h / s.height);
         width = size_bucket(s.width * std::max(scale, 1.0f / s.width));
+        const float own_height = s.height * static_cast<float>(width) / s.width;
+        const int wide = size_bucket(w), high = size_bucket(h);
+        if (s.sized && static_cast<float>(wide) * static_cast<float>(high) <
+                           kStretchedShare * static_cast<float>(width) * own_height) {
+            width = wide;
+            height = high;
+        }
     }
     std::string key = path + '#' + std::to_string(width);
+    if (height > 0) key += 'x' + std::to_string(height);
     auto it = textures_.find(key);
     if (it == textures_.end()) {
-        SDL_Texture* t = rasterise(path, s, width);
+        SDL_Texture* t = rasterise(path, s, width, height);
         if (!t) return nullptr;
-        it = textures_.emplace(key, Entry{t, frame_}).first;
+        int tw = 0, th = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        const std::size_t bytes = static_cast<std::size_t>(tw) * static_cast<std::size_t>(th) * 4;
+        bytes_ += bytes;
+        it = textures_.emplace(key, Entry{t, frame_, bytes}).first;
     }
     it->second.used = frame_;
     return it->second.texture;
@@ -172,6 +231,7 @@ void ImageCache::end_frame() {
         if (frame_ - it->second.used > kKeepFrames) {
             variants_.forget(it->second.texture);
             SDL_DestroyTexture(it->second.texture);
+            bytes_ -= it->second.bytes;
             it = textures_.erase(it);
         } else {
             ++it;

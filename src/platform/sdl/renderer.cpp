@@ -101,20 +101,14 @@ void Renderer::draw(const engine::Scene& scene, const engine::Sketch& sketch,
         canvas_ = picture_ ? picture_ : window ? SDL_GetWindowSurface(window) : nullptr;
         if (canvas_ && (canvas_->w != out_w || canvas_->h != out_h)) canvas_ = nullptr;
     }
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    const float right = box.x + box.width(), bottom = box.y + box.height();
-    const SDL_FRect bars[4] = {
-        {0, 0, box.x, static_cast<float>(out_h)},
-        {right, 0, static_cast<float>(out_w) - right, static_cast<float>(out_h)},
-        {0, 0, static_cast<float>(out_w), box.y},
-        {0, bottom, static_cast<float>(out_w), static_cast<float>(out_h) - bottom}};
-    for (const SDL_FRect& bar : bars)
-        if (bar.w >= 0.5f && bar.h >= 0.5f) SDL_RenderFillRectF(sdl_, &bar);
-    // Nothing is drawn on the bars: a sprite reaching past the canvas stops at its edge.
+    // The bars keep the camera's colour, and only art marked to bleed is drawn on them: any
+    // other sprite reaching past the canvas stops at its edge.
     SDL_Rect canvas{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
                     static_cast<int>(std::lround(box.width())),
                     static_cast<int>(std::lround(box.height()))};
+    canvas_rect_ = canvas;
+    out_w_ = out_w;
+    out_h_ = out_h;
     SDL_RenderSetClipRect(sdl_, &canvas);
     draw_world(scene);
     canvas_ = nullptr;
@@ -139,6 +133,9 @@ void Renderer::draw_world(const engine::Scene& scene) {
     // The camera's own animator (the field's shake) moves the whole view.
     view_center_ = cam ? world_visual(cam->object()).position : Vec2{};
     canvas_per_unit_ = engine::kCanvasHeight / (2 * half_height);
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(sdl_, &out_w, &out_h);
+    images_.set_output(out_w, out_h);
 
     std::vector<DrawItem> items;
     scene.for_each_object([&](const GameObject& o) {
@@ -182,7 +179,9 @@ void Renderer::draw_world(const engine::Scene& scene) {
             // A mirroring rotation is a vertical flip followed by its screen angle.
             q.flip_x = scale.x < 0;
             q.flip_y = (scale.y < 0) != r.mirrors();
-            if (s->image.path.empty())
+            if (s->bleed)
+                bleed(q, s->image.path, s->color);
+            else if (s->image.path.empty())
                 fill(q, s->color);
             else
                 image(s->image.path, q, s->color);
@@ -259,16 +258,21 @@ void Renderer::draw_ui(const engine::Scene& scene) {
         if (fill_of) clip = intersect(clip, {r.x, r.y, r.w * fill_of->value(), r.h});
         if (clip.w <= 0 || clip.h <= 0) continue;
         Quad c = canvas_quad(clip.x, clip.y, clip.w, clip.h);
-        SDL_Rect pixels{static_cast<int>(std::floor(c.center.x - c.w / 2)),
-                        static_cast<int>(std::floor(c.center.y - c.h / 2)),
-                        static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h))};
+        // Every pixel the rect touches: its far edges rounded out too, as the canvas's last
+        // column and row would otherwise be left undrawn at a fractional offset.
+        const int px0 = static_cast<int>(std::floor(c.center.x - c.w / 2));
+        const int py0 = static_cast<int>(std::floor(c.center.y - c.h / 2));
+        SDL_Rect pixels{px0, py0, static_cast<int>(std::ceil(c.center.x + c.w / 2)) - px0,
+                        static_cast<int>(std::ceil(c.center.y + c.h / 2)) - py0};
         SDL_Rect clipped;
         SDL_IntersectRect(&pixels, &canvas, &clipped);
         SDL_RenderSetClipRect(sdl_, &clipped);
 
         if (img) {
             Color tint = shade(img->color, dark);
-            if (img->image.path.empty())
+            if (img->bleed)
+                bleed(canvas_quad(r.x, r.y, r.w, r.h), img->image.path, tint);
+            else if (img->image.path.empty())
                 fill(canvas_quad(r.x, r.y, r.w, r.h), tint);
             else
                 canvas_image(img->image.path, r.x, r.y, r.w, r.h, tint);
@@ -295,7 +299,10 @@ void Renderer::draw_sketch(const engine::Sketch& sketch) {
         const engine::Rect& r = item.rect;
         switch (item.kind) {
             case Kind::fill:
-                fill(canvas_quad(r.x, r.y, r.w, r.h), item.color);
+                if (item.bleed)
+                    bleed(canvas_quad(r.x, r.y, r.w, r.h), {}, item.color);
+                else
+                    fill(canvas_quad(r.x, r.y, r.w, r.h), item.color);
                 break;
             case Kind::image:
                 canvas_image(item.what, r.x, r.y, r.w, r.h, item.color);
@@ -441,6 +448,113 @@ void Renderer::texture(SDL_Texture* t, const Quad& q, Color tint) {
     SDL_RenderGeometry(sdl_, t, v, 4, kIndices, 6);
 }
 
+// Art marked to bleed, drawn in its place and then on past each edge of the canvas it reaches,
+// out to the screen's edges: its own pixels past the canvas first, then its outermost column or
+// row drawn out, which carries a sky or a floor on without a seam (a picture scaled to cover
+// the screen would no longer meet the canvas's own copy, and a mirrored one would show a
+// second sun). Inside the canvas the strips fill only what the art left bare (the camera's
+// shake moves it off an edge).
+void Renderer::bleed(const Quad& q, const std::string& path, Color tint) {
+    const bool turned = std::fabs(q.degrees) > 0.05f && std::fabs(q.degrees) < 359.95f;
+    SDL_Texture* t = path.empty() || turned ? nullptr : images_.get(path, q.w, q.h);
+    int tw = 0, th = 0;
+    if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    if (turned || (!path.empty() && (tw < 1 || th < 1)) || q.w < 0.5f || q.h < 0.5f) {
+        if (path.empty())
+            fill(q, tint);
+        else
+            image(path, q, tint);
+        return;
+    }
+    if (tint.a <= 0) return;
+    if (t) image(path, q, tint);
+    const SDL_Rect& c = canvas_rect_;
+    // Near enough to count as reaching an edge: a shaking camera moves the art off it a little.
+    const float reach_x = 0.02f * static_cast<float>(c.w),
+                reach_y = 0.02f * static_cast<float>(c.h);
+    const int l = static_cast<int>(std::lround(q.center.x - q.w / 2));
+    const int r = static_cast<int>(std::lround(q.center.x + q.w / 2));
+    const int top = static_cast<int>(std::lround(q.center.y - q.h / 2));
+    const int b = static_cast<int>(std::lround(q.center.y + q.h / 2));
+    const bool left = static_cast<float>(l - c.x) <= reach_x;
+    const bool right = static_cast<float>(c.x + c.w - r) <= reach_x;
+    const bool up = static_cast<float>(top - c.y) <= reach_y;
+    const bool down = static_cast<float>(c.y + c.h - b) <= reach_y;
+    // Three columns and three rows: past the left edge, the art, past the right edge.
+    const int xs[4] = {left ? std::min(l, 0) : l, l, r, right ? std::max(r, out_w_) : r};
+    const int ys[4] = {up ? std::min(top, 0) : top, top, b, down ? std::max(b, out_h_) : b};
+    const SDL_Color k{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
+    SDL_Rect keep;
+    SDL_RenderGetClipRect(sdl_, &keep);
+    const bool kept = SDL_RenderIsClipEnabled(sdl_);
+    if (!t) {
+        // A plain colour is one rectangle over all of it, so a dimming has no seam to show.
+        const SDL_Rect all{xs[0], ys[0], xs[3] - xs[0], ys[3] - ys[0]};
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        SDL_SetRenderDrawBlendMode(sdl_, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(sdl_, k.r, k.g, k.b, k.a);
+        SDL_RenderFillRect(sdl_, &all);
+        SDL_RenderSetClipRect(sdl_, kept ? &keep : nullptr);
+        return;
+    }
+    // Which of the texture's columns (rows) each third shows, as drawn with its flips: a strip
+    // keeps one pixel in from the edges, as a raster's outermost pixels may be only partly
+    // covered.
+    const int in_x = tw > 2 ? 1 : 0, in_y = th > 2 ? 1 : 0;
+    const int first_x = q.flip_x ? tw - 1 - in_x : in_x, last_x = q.flip_x ? in_x : tw - 1 - in_x;
+    const int first_y = q.flip_y ? th - 1 - in_y : in_y, last_y = q.flip_y ? in_y : th - 1 - in_y;
+    const SDL_Rect src_x[3] = {{first_x, 0, 1, 0}, {0, 0, tw, 0}, {last_x, 0, 1, 0}};
+    const SDL_Rect src_y[3] = {{0, first_y, 0, 1}, {0, 0, 0, th}, {0, last_y, 0, 1}};
+    const SDL_Rect inner_x{in_x, 0, tw - 2 * in_x, 0}, inner_y{0, in_y, 0, th - 2 * in_y};
+    const int flip = (q.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (q.flip_y ? SDL_FLIP_VERTICAL : 0);
+    // A renderer may flush its queue at each change of the mode, so it changes only when due.
+    SDL_ScaleMode smooth = SDL_ScaleModeLinear;
+    SDL_GetTextureScaleMode(t, &smooth);
+    SDL_ScaleMode mode = smooth;
+    SDL_SetTextureColorMod(t, k.r, k.g, k.b);
+    SDL_SetTextureAlphaMod(t, k.a);
+    // The bars around the canvas, which never overlap, and the canvas itself, where the art
+    // has been drawn already.
+    const SDL_Rect areas[5] = {{0, 0, c.x, out_h_},
+                               {c.x + c.w, 0, out_w_ - c.x - c.w, out_h_},
+                               {c.x, 0, c.w, c.y},
+                               {c.x, c.y + c.h, c.w, out_h_ - c.y - c.h},
+                               c};
+    for (int a = 0; a < 5; ++a) {
+        if (areas[a].w <= 0 || areas[a].h <= 0) continue;
+        SDL_RenderSetClipRect(sdl_, &areas[a]);
+        for (int iy = 0; iy < 3; ++iy)
+            for (int ix = 0; ix < 3; ++ix) {
+                const bool strip = ix != 1 || iy != 1;
+                if (a == 4 && !strip) continue;
+                SDL_Rect dst{xs[ix], ys[iy], xs[ix + 1] - xs[ix], ys[iy + 1] - ys[iy]};
+                SDL_Rect seen;
+                if (!SDL_IntersectRect(&dst, &areas[a], &seen)) continue;
+                // Along a strip's length every pixel is the same, so only what shows is drawn:
+                // the software renderer would clip a pixel drawn out wide down to none.
+                if (ix != 1) {
+                    dst.x = seen.x;
+                    dst.w = seen.w;
+                }
+                if (iy != 1) {
+                    dst.y = seen.y;
+                    dst.h = seen.h;
+                }
+                const SDL_Rect& across = ix == 1 && iy != 1 ? inner_x : src_x[ix];
+                const SDL_Rect& down = iy == 1 && ix != 1 ? inner_y : src_y[iy];
+                const SDL_Rect src{across.x, down.y, across.w, down.h};
+                // A one-pixel strip drawn out keeps its own colours: smoothing would mix in
+                // its neighbours, or what lies past the texture.
+                const SDL_ScaleMode wanted = strip ? SDL_ScaleModeNearest : smooth;
+                if (wanted != mode) SDL_SetTextureScaleMode(t, mode = wanted);
+                SDL_RenderCopyEx(sdl_, t, &src, &dst, 0, nullptr,
+                                 static_cast<SDL_RendererFlip>(flip));
+            }
+    }
+    if (mode != smooth) SDL_SetTextureScaleMode(t, smooth);
+    SDL_RenderSetClipRect(sdl_, kept ? &keep : nullptr);
+}
+
 bool Renderer::blit(SDL_Texture* t, float x, float y) {
     if (!canvas_) return false;
     SDL_Surface* stamp = variants_.stamp(t);
@@ -470,27 +584,27 @@ void Renderer::text(const std::string& s, Vec2 anchor, engine::Align align, floa
               : align == engine::Align::right ? anchor.x - static_cast<float>(ti->w)
                                               : anchor.x - static_cast<float>(ti->w) / 2;
     float y = anchor.y - static_cast<float>(ti->h) / 2;
-    auto copy = [&](SDL_Texture* t, float dx, float dy, Color tint) {
+    // A text in an atlas is a part of its texture; a text of its own, all of it (and then a
+    // software renderer may have a tinted copy of it).
+    auto copy = [&](SDL_Texture* t, const SDL_Rect& at, float dx, float dy, Color tint) {
         Look look{.tint = {byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)}};
         if (software_ && look != Look{})
             if (SDL_Texture* v = variants_.get(t, look)) {
                 t = v;
                 tint = {1, 1, 1, 1};
             }
-        int w = 0, h = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
         SDL_SetTextureColorMod(t, byte(tint.r), byte(tint.g), byte(tint.b));
         SDL_SetTextureAlphaMod(t, byte(tint.a));
-        SDL_FRect dst{dx, dy, static_cast<float>(w), static_cast<float>(h)};
-        SDL_RenderCopyF(sdl_, t, nullptr, &dst);
+        SDL_FRect dst{dx, dy, static_cast<float>(at.w), static_cast<float>(at.h)};
+        SDL_RenderCopyF(sdl_, t, &at, &dst);
     };
     if (ti->outline) {
         Color o = outline;
         o.a *= color.a;
         float off = static_cast<float>(ti->outline_px);
-        copy(ti->outline, x - off, y - off, o);
+        copy(ti->outline, ti->outline_at, x - off, y - off, o);
     }
-    copy(ti->fill, x, y, color);
+    copy(ti->fill, ti->fill_at, x, y, color);
 }
 
 }  // namespace platform

@@ -33,6 +33,8 @@ public:
 
     // Clears the output and draws the frame into the letterbox; does not present.
     void draw(const engine::Scene& scene, const engine::Sketch& sketch, const Letterbox& box);
+    // What the sprite and text textures hold, 4 bytes a pixel.
+    std::size_t texture_bytes() const { return images_.bytes() + texts_.bytes(); }
 
 private:
     struct Quad {
@@ -49,6 +51,8 @@ private:
     void image(const std::string& path, const Quad& q, engine::Color tint);
     void fill(const Quad& q, engine::Color tint);
     void texture(SDL_Texture* t, const Quad& q, engine::Color tint);
+    // Draws art marked to bleed, on past the canvas out to the screen's edges (no path: a fill).
+    void bleed(const Quad& q, const std::string& path, engine::Color tint);
     // Blits an untinted texture at its own size straight into the software renderer's
     // picture, or answers false where the renderer has to draw it.
     bool blit(SDL_Texture* t, float x, float y);
@@ -74,6 +78,8 @@ private:
     SDL_Texture* white_ = nullptr;  // 1 x 1, for plain fills
     std::unordered_map<const engine::ComponentType*, DrawnKind> kinds_;
     Letterbox box_;
+    SDL_Rect canvas_rect_{};  // the box in whole output pixels, as drawing is clipped to it
+    int out_w_ = 0, out_h_ = 0;
     // The world camera of this frame.
     engine::Vec2 view_center_;
     float canvas_per_unit_ = 1;

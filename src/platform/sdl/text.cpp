@@ -56,14 +56,17 @@ std::vector<std::string> break_lines(TTF_Font* f, const std::string& text, int b
 
 TextCache::TextCache(SDL_Renderer* renderer, const engine::Log& log, Variants& variants)
     : renderer_(renderer), log_(log), variants_(variants) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE))
+        atlas_ = std::make_unique<TextAtlas>(renderer);
     const char* chosen = std::getenv(kFontSetting);
     font_path_ = chosen && *chosen ? chosen : kDefaultFont;
 }
 
 TextCache::~TextCache() {
     for (auto& [key, e] : texts_) {
-        SDL_DestroyTexture(e.image.fill);
-        if (e.image.outline) SDL_DestroyTexture(e.image.outline);
+        release(e.image.fill, e.image.fill_at);
+        if (e.image.outline) release(e.image.outline, e.image.outline_at);
     }
     for (auto& [key, face] : faces_)
         TTF_CloseFont(face.font);
@@ -108,27 +111,49 @@ TTF_Font* TextCache::font(int px, int outline_px) {
     return f;
 }
 
-// Fitting a text tries one size after another, on a face of its own.
+// Fitting a text tries one size after another, on a face of its own. Setting a face's size
+// forgets its glyphs even when the size stays, so a changing label (the score) fitted at its
+// one size every frame would load its glyphs anew each time.
 TTF_Font* TextCache::measuring_font(int px) {
-    if (!measure_) measure_ = open(px, 0);
-    if (measure_) TTF_SetFontSize(measure_, px);
+    if (!measure_) {
+        measure_ = open(px, 0);
+        measure_px_ = px;
+    }
+    if (measure_ && measure_px_ != px) {
+        TTF_SetFontSize(measure_, px);
+        measure_px_ = px;
+    }
     return measure_;
 }
 
-SDL_Texture* TextCache::render(TTF_Font* f, const std::string& text, const TextStyle& style, int& w,
-                               int& h) {
+bool TextCache::render(TTF_Font* f, const std::string& text, const TextStyle& style,
+                       SDL_Texture*& t, SDL_Rect& at) {
     static constexpr SDL_Color kWhite{255, 255, 255, 255};
     TTF_SetFontWrappedAlign(f, style.align == engine::Align::left    ? TTF_WRAPPED_ALIGN_LEFT
                                : style.align == engine::Align::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                      : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), kWhite, 0);
-    if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    w = s->w;
-    h = s->h;
+    if (!s) return false;
+    at = {0, 0, s->w, s->h};
+    if (auto placed = atlas_ ? atlas_->place(s) : std::nullopt) {
+        t = atlas_->texture();
+        at = *placed;
+    } else if ((t = SDL_CreateTextureFromSurface(renderer_, s))) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        bytes_ += static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h) * 4;
+    }
     SDL_FreeSurface(s);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
+    return t != nullptr;
+}
+
+void TextCache::release(SDL_Texture* t, const SDL_Rect& at) {
+    if (atlas_ && t == atlas_->texture()) {
+        atlas_->release(at);
+        return;
+    }
+    bytes_ -= static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h) * 4;
+    variants_.forget(t);
+    SDL_DestroyTexture(t);
 }
 
 const TextImage* TextCache::get(const std::string& text, const TextStyle& in) {
@@ -145,13 +170,13 @@ const TextImage* TextCache::get(const std::string& text, const TextStyle& in) {
     TTF_Font* fill_font = font(style.px, 0);
     if (!fill_font) return nullptr;
     TextImage image;
-    image.fill = render(fill_font, text, style, image.w, image.h);
-    if (!image.fill) return nullptr;
+    if (!render(fill_font, text, style, image.fill, image.fill_at)) return nullptr;
+    image.w = image.fill_at.w;
+    image.h = image.fill_at.h;
     if (style.outline_px > 0) {
         if (TTF_Font* outline_font = font(style.px, style.outline_px)) {
-            int ow = 0, oh = 0;
-            image.outline = render(outline_font, text, style, ow, oh);
-            image.outline_px = style.outline_px;
+            if (render(outline_font, text, style, image.outline, image.outline_at))
+                image.outline_px = style.outline_px;
         }
     }
     auto& e = texts_[key];
@@ -177,7 +202,7 @@ FittedText TextCache::fit(const std::string& text, float size, float box_w, floa
     std::vector<std::string> lines;
     int px = asked;
     for (;;) {
-        TTF_SetFontSize(f, px);
+        f = measuring_font(px);
         int widest = 0;
         lines = break_lines(f, text, w, widest);
         if ((widest <= w && static_cast<int>(lines.size()) <= room) || px <= smallest) break;
@@ -196,11 +221,9 @@ void TextCache::end_frame() {
     if (frame_ % kKeepFrames != 0) return;
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.used > kKeepFrames) {
-            for (SDL_Texture* t : {it->second.image.fill, it->second.image.outline}) {
-                if (!t) continue;
-                variants_.forget(t);
-                SDL_DestroyTexture(t);
-            }
+            const TextImage& image = it->second.image;
+            release(image.fill, image.fill_at);
+            if (image.outline) release(image.outline, image.outline_at);
             it = texts_.erase(it);
         } else {
             ++it;

@@ -7,12 +7,14 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/log.hpp"
 #include "engine/ui.hpp"
+#include "platform/sdl/text_atlas.hpp"
 #include "platform/sdl/variants.hpp"
 
 namespace platform {
@@ -35,14 +37,16 @@ struct FittedText {
 
 struct TextImage {
     SDL_Texture* fill = nullptr;
-    SDL_Texture* outline = nullptr;  // larger by outline_px on every side
-    int w = 0, h = 0;                // of the fill
+    SDL_Texture* outline = nullptr;    // larger by outline_px on every side
+    SDL_Rect fill_at{}, outline_at{};  // where in their textures they are
+    int w = 0, h = 0;                  // of the fill
     int outline_px = 0;
 };
 
 class TextCache {
 public:
-    // The copies made of a texture in `variants` go with it.
+    // The copies made of a texture in `variants` go with it. A renderer that draws on a GPU
+    // gets the texts in an atlas where they fit.
     TextCache(SDL_Renderer* renderer, const engine::Log& log, Variants& variants);
     ~TextCache();
     TextCache(const TextCache&) = delete;
@@ -57,13 +61,17 @@ public:
     // at least one. A text that will not fit even so is drawn smaller, down to half its size.
     FittedText fit(const std::string& text, float size, float box_w, float box_h);
     void end_frame();
+    // The pixels of the text textures held, 4 bytes each.
+    std::size_t bytes() const { return bytes_ + (atlas_ ? atlas_->bytes() : 0); }
 
 private:
     TTF_Font* open(int px, int outline_px);
     TTF_Font* font(int px, int outline_px);
     TTF_Font* measuring_font(int px);
-    SDL_Texture* render(TTF_Font* f, const std::string& text, const TextStyle& style, int& w,
-                        int& h);
+    // The text in white, in `t` at `at`; false when it cannot be drawn.
+    bool render(TTF_Font* f, const std::string& text, const TextStyle& style, SDL_Texture*& t,
+                SDL_Rect& at);
+    void release(SDL_Texture* t, const SDL_Rect& at);
 
     struct Entry {
         TextImage image;
@@ -72,6 +80,7 @@ private:
     SDL_Renderer* renderer_;
     const engine::Log& log_;
     Variants& variants_;
+    std::unique_ptr<TextAtlas> atlas_;
     std::string font_path_;
     bool font_failed_ = false;
     struct Face {
@@ -80,9 +89,11 @@ private:
     };
     std::map<std::pair<int, int>, Face> faces_;  // by size and outline width
     TTF_Font* measure_ = nullptr;
+    int measure_px_ = 0;  // the size measure_ is set to
     std::unordered_map<std::string, Entry> texts_;
     std::unordered_map<std::string, FittedText> fits_;
     unsigned long frame_ = 0;
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace platform

@@ -70,6 +70,11 @@ Uint32 window_subsystems() {
 
 SDL_Renderer* create_renderer(SDL_Window* window) {
     const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    // SDL stops batching its draws when told which renderer to use (the page always tells it),
+    // fearing calls of the program's own into the same context; the game makes none. Batched,
+    // a level's hundreds of copies of a few textures go to the GPU in a few draw calls instead
+    // of a few GL calls each, which a browser pays for in script and checks on every call.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_BATCHING, "1", SDL_HINT_DEFAULT);
     if (!chosen && no_graphics_device())
         if (SDL_Renderer* r = software_renderer(window)) return r;
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -152,6 +157,17 @@ void Window::poll(engine::EventQueue& events) {
         handle(e, events);
 }
 
+Letterbox Window::letterbox() const {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(sdl_renderer_, &pw, &ph);
+    const float kx = static_cast<float>(pw) / static_cast<float>(std::max(1, ww));
+    const float ky = static_cast<float>(ph) / static_cast<float>(std::max(1, wh));
+    return Letterbox::fit(
+        pw, ph,
+        {safe_area_.top * ky, safe_area_.right * kx, safe_area_.bottom * ky, safe_area_.left * kx});
+}
+
 engine::Vec2 Window::canvas_point(float wx, float wy) const {
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -159,7 +175,7 @@ engine::Vec2 Window::canvas_point(float wx, float wy) const {
     // Window points to output pixels (they differ on high-DPI screens), then into the canvas.
     engine::Vec2 pixel{wx * static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
                        wy * static_cast<float>(ph) / static_cast<float>(std::max(1, wh))};
-    return Letterbox::fit(pw, ph).to_canvas(pixel);
+    return letterbox().to_canvas(pixel);
 }
 
 void Window::handle(const SDL_Event& e, engine::EventQueue& events) {
@@ -243,9 +259,7 @@ void Window::handle(const SDL_Event& e, engine::EventQueue& events) {
 }
 
 void Window::draw(const engine::Scene& scene, const engine::Sketch& sketch) {
-    int pw = 1, ph = 1;
-    SDL_GetRendererOutputSize(sdl_renderer_, &pw, &ph);
-    renderer_->draw(scene, sketch, Letterbox::fit(pw, ph));
+    renderer_->draw(scene, sketch, letterbox());
     SDL_RenderPresent(sdl_renderer_);
 }
 

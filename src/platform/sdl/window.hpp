@@ -69,14 +69,21 @@ public:
     // At most `fps` frames a second, on top of the display's vsync.
     void pace(int fps);
 
+    // How far in from each edge the screen is clear of a notch, rounded corners or a home
+    // bar, in window points (a browser's safe-area insets; none on the desktop).
+    void set_safe_area(Insets points) { safe_area_ = points; }
+
     void toggle_fullscreen();
     void set_fullscreen(bool on);
     WindowPrefs& prefs() { return prefs_; }
     SDL_Window* sdl_window() const { return window_; }
+    const Renderer& renderer() const { return *renderer_; }
 
 private:
     void handle(const SDL_Event& e, engine::EventQueue& events);
     engine::Vec2 canvas_point(float window_x, float window_y) const;
+    // Where the canvas sits in the output now: drawing and input both place it with this.
+    Letterbox letterbox() const;
 
     SdlLibraries sdl_;
     const engine::Log& log_;
@@ -89,6 +96,7 @@ private:
     bool closed_ = false;
     std::optional<SDL_FingerID> finger_;  // the one finger that drives the pointer
     Uint64 next_frame_ = 0;
+    Insets safe_area_;
 };
 
 }  // namespace platform
