@@ -68,10 +68,11 @@ for size in 192 512; do
 done
 rsvg-convert -w 512 -h 512 "$out/icon-maskable.svg" -o "$out/icon-maskable-512.png"
 rm "$out/icon.svg" "$out/icon-maskable.svg"
-# What the offline copy keeps: the icons are for the tab and the home screen, which the browser
-# keeps on its own.
+# What the offline copy keeps: the page's own icon too (its tab's and the home screen's, which
+# the page links), or an offline start logs its failed load as an error. The manifest's larger
+# icons are the browser's to keep when it installs the game.
 site_files=(index.html tab_owner.js update.js page.js manifest.webmanifest "${named[js]}" "${named[wasm]}"
-    "${named[data]}")
+    "${named[data]}" icon-192.png)
 # The build's stamp names all of it, the worker's own source too; the page learns it as well,
 # to tell whether the worker that serves it is of its own build.
 stamp=$( (cd "$out" && cat "${site_files[@]}" icon-*.png) | cat - "$web/sw.js" | sha256sum | cut -c1-16)

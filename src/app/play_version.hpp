@@ -13,7 +13,7 @@
 
 namespace app {
 
-inline constexpr int kPlayRevision = 1;
+inline constexpr int kPlayRevision = 2;
 
 // Sixteen hex digits. Throws std::runtime_error when the scenes cannot be read.
 std::string play_version(const std::filesystem::path& data_dir);

@@ -180,14 +180,14 @@ void Session::game_frame() {
 
 void Session::sounds() {
     engine::Engine& eng = game_->engine();
-    // A button let go over itself clicks; the scene it loaded may already be another.
+    // A button let go over its hit box clicks; the scene it loaded may already be another.
     const engine::Pointer& p = eng.input().pointer();
     if (p.up && pressed_button_ && pressed_button_->contains(p.screen))
         eng.sounds().push_back({kButtonSound, 1, {}});
     pressed_button_.reset();
     for (const engine::GameObject* o : eng.scene().ui_draw_order())
         if (auto* b = o->get<engine::Button>(); b && b->pressed())
-            pressed_button_ = eng.scene().rect_of(*o);
+            pressed_button_ = eng.scene().hit_rect_of(*o);
     front_end_.play(eng.sounds(), !game_->sound_on());
     eng.sounds().clear();
 }

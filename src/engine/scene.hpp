@@ -84,7 +84,9 @@ public:
 
     // UI: rects in canvas coordinates, and the widget hit test.
     Rect rect_of(const GameObject& object) const { return ui_.rect_of(object); }
+    Rect hit_rect_of(const GameObject& object) const { return ui_.hit_rect_of(object); }
     bool pointer_over_widget(Vec2 screen) const { return ui_.pointer_over_widget(screen); }
+    const Button* button_at(Vec2 screen) const { return ui_.button_at(screen); }
     // Active widgets in the order they are drawn; later ones are on top.
     std::vector<const GameObject*> ui_draw_order() const { return ui_.ui_draw_order(); }
     // The button that answers the back key now, or null (see Button::back).

@@ -112,6 +112,10 @@ bool SceneUi::visible_at(const GameObject& o, Vec2 screen) const {
     return true;
 }
 
+Rect SceneUi::hit_rect_of(const GameObject& o) const {
+    return fingertip_box(rect_of(o));
+}
+
 bool SceneUi::pointer_over_widget(Vec2 screen) const {
     for (const GameObject* o : ui_draw_order()) {
         auto* b = o->get<Button>();
@@ -120,20 +124,49 @@ bool SceneUi::pointer_over_widget(Vec2 screen) const {
                       o->get<ScrollView>();
         if (target && rect_of(*o).contains(screen) && visible_at(*o, screen)) return true;
     }
-    return false;
+    return button_at(screen) != nullptr;  // in a small button's grown box
 }
 
+namespace {
+// The square of how far a point lies outside a rect (0 inside it).
+float squared_distance_outside(const Rect& r, Vec2 p) {
+    float dx = std::max({r.x - p.x, 0.0f, p.x - (r.x + r.w)});
+    float dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.h)});
+    return dx * dx + dy * dy;
+}
+}  // namespace
+
+// A press goes to what is drawn under it: the topmost button, or nothing when a panel is on
+// top. Only then do the grown boxes of small buttons drawn above that count, the nearest
+// button's first (the topmost of equals), so a grown box never takes a tap from a widget
+// drawn under the finger, nor from a button the finger is nearer.
 const Button* SceneUi::button_at(Vec2 screen) const {
-    const Button* hit = nullptr;
-    for (const GameObject* o : ui_draw_order()) {
+    const std::vector<const GameObject*> order = ui_draw_order();
+    std::size_t above = 0;  // the first widget drawn over what was hit
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const GameObject* o = order[i];
         auto* b = o->get<Button>();
         auto* img = o->get<UiImage>();
         bool blocks = (b && b->interactable) || (img && img->raycast);
         if (!blocks || !rect_of(*o).contains(screen) || !visible_at(*o, screen)) continue;
-        // A panel drawn over a button takes the press.
-        hit = (b && b->interactable) ? b : nullptr;
+        above = i + 1;
     }
-    return hit;
+    if (above > 0)
+        if (auto* b = order[above - 1]->get<Button>(); b && b->interactable) return b;
+    const Button* nearest = nullptr;
+    float best = 0;
+    for (std::size_t i = above; i < order.size(); ++i) {
+        const GameObject* o = order[i];
+        auto* b = o->get<Button>();
+        if (!b || !b->interactable || !hit_rect_of(*o).contains(screen) || !visible_at(*o, screen))
+            continue;
+        float d = squared_distance_outside(rect_of(*o), screen);
+        if (!nearest || d <= best) {
+            nearest = b;
+            best = d;
+        }
+    }
+    return nearest;
 }
 
 ScrollView* SceneUi::scroll_at(Vec2 screen) const {
@@ -168,7 +201,7 @@ void SceneUi::handle_pointer(const Pointer& p) {
         if (Button* b = pressed()) {
             b->pressed_ = false;
             GameObject& o = b->object();
-            if (b->interactable && o.active_in_hierarchy() && rect_of(o).contains(p.screen))
+            if (b->interactable && o.active_in_hierarchy() && hit_rect_of(o).contains(p.screen))
                 b->onclick.invoke();
         }
         clear();

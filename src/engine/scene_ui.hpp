@@ -23,7 +23,11 @@ public:
     explicit SceneUi(const ObjectTable& objects) : objects_(objects) {}
 
     Rect rect_of(const GameObject& object) const;
+    // Where a button takes taps: its rect, grown to kMinHitSize about its centre.
+    Rect hit_rect_of(const GameObject& object) const;
     bool pointer_over_widget(Vec2 screen) const;
+    // The button a press here goes to, or null.
+    const Button* button_at(Vec2 screen) const;
     std::vector<const GameObject*> ui_draw_order() const;
     const Button* back_button() const;
     void handle_pointer(const Pointer& pointer);
@@ -35,7 +39,6 @@ public:
     Vec2 world_to_screen(Vec2 world) const;
 
 private:
-    const Button* button_at(Vec2 screen) const;
     ScrollView* scroll_at(Vec2 screen) const;
     Button* pressed() const;
     void drag(GameObject& scroll, Vec2 screen);

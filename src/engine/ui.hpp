@@ -19,6 +19,19 @@ inline constexpr float kMaxAnchor = 100;           // anchors and pivots, in par
 inline constexpr float kMaxFontSize = 1000;        // a label's letters, canvas units
 inline constexpr float kMaxOutline = 100;          // a label's outline width
 
+// A button smaller than this on either axis takes taps on a box this size about its centre: a
+// fingertip's 48 CSS pixels where the canvas is drawn smallest, 720 units across a phone 360
+// pixels wide. The look stays; only the hit box grows, and in a scene it never takes a tap that
+// lands on another widget, or nearer another button (SceneUi::button_at).
+inline constexpr float kMinHitSize = 96;
+
+// Where a control drawn as `drawn` takes taps: grown to kMinHitSize about its centre.
+inline Rect fingertip_box(const Rect& drawn) {
+    float w = drawn.w < kMinHitSize ? kMinHitSize : drawn.w;
+    float h = drawn.h < kMinHitSize ? kMinHitSize : drawn.h;
+    return {drawn.x - (w - drawn.w) / 2, drawn.y - (h - drawn.h) / 2, w, h};
+}
+
 // Anchors and pivot are fractions of the parent's rect (0,0 top left); `pos` moves the pivot
 // from the anchor point; `size` adds to the anchors' span.
 class RectTransform : public Component {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/ui.hpp"
+
 namespace services {
 
 namespace {
@@ -53,7 +55,8 @@ bool Overlay::modal() const {
 }
 
 bool Overlay::press(engine::Vec2 p) {
-    return close_top([p](const Rect& close) { return close.contains(p); });
+    // The cards' close button is drawn smaller than a fingertip; nothing else on them takes taps.
+    return close_top([p](const Rect& close) { return engine::fingertip_box(close).contains(p); });
 }
 
 bool Overlay::back() {

@@ -1,6 +1,9 @@
 // The UI model headless: rects, hit tests, buttons on release, scrolling, the slider.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "world.hpp"
 
 using namespace testing_world;
@@ -82,6 +85,72 @@ TEST(Ui, APanelOverAButtonTakesThePress) {
     w.release(on);
     EXPECT_EQ(w.pokes(), 0);
     EXPECT_TRUE(w.scene().pointer_over_widget({10, 10}));
+}
+
+// Small buttons (40 units, under a fingertip's kMinHitSize) drawn in this order: a panel
+// beneath "small", "small", a panel over its right margin, then two neighbours 20 apart.
+const char* kSmallButtons = R"({"objects": [
+  {"name": "psmall", "components": [{"type": "probe"}]},
+  {"name": "pleft", "components": [{"type": "probe"}]},
+  {"name": "pright", "components": [{"type": "probe"}]},
+  {"name": "canvas", "components": [{"type": "canvas"}], "children": [
+    {"name": "under", "components": [{"type": "rect", "anchor": [0, 0], "pos": [140, 200],
+      "size": [80, 200]}, {"type": "image", "raycast": true}]},
+    {"name": "small", "components": [{"type": "rect", "anchor": [0, 0], "pos": [200, 200],
+      "size": [40, 40]}, {"type": "button", "onclick": {"target": "psmall", "op": "poke"}}]},
+    {"name": "over", "components": [{"type": "rect", "anchor": [0, 0], "pos": [266, 200],
+      "size": [76, 200]}, {"type": "image", "raycast": true}]},
+    {"name": "left", "components": [{"type": "rect", "anchor": [0, 0], "pos": [400, 600],
+      "size": [40, 40]}, {"type": "button", "onclick": {"target": "pleft", "op": "poke"}}]},
+    {"name": "right", "components": [{"type": "rect", "anchor": [0, 0], "pos": [460, 600],
+      "size": [40, 40]}, {"type": "button", "onclick": {"target": "pright", "op": "poke"}}]}
+  ]}
+]})";
+
+TEST(Ui, ASmallButtonTakesTapsOnAFingertipsBoxUnlessAWidgetOrANearerButtonIsThere) {
+    World w;
+    w.start(kSmallButtons);
+    w.frames(1);
+    auto pokes = [&](const char* probe) { return w.named(probe).get<Probe>()->value; };
+    auto tap = [&](Vec2 p) {
+        w.engine().input().set_raw(true, p);
+        w.frames(1);
+        w.engine().input().set_raw(false, p);
+        w.frames(1);
+    };
+    // "small" is drawn over 180..220 and takes taps over 152..248 on each axis.
+    EXPECT_EQ(w.scene().hit_rect_of(w.named("small")), (engine::Rect{152, 152, 96, 96}));
+    struct Case {
+        Vec2 at;
+        const char* taker;  // the probe poked, or null for none
+        bool over_widget;
+    };
+    for (Case c : {Case{{225, 200}, "psmall", true},   // just right of the drawn rect
+                   Case{{200, 152}, "psmall", true},   // the grown box's top edge
+                   Case{{175, 245}, "psmall", true},   // over the panel drawn beneath it
+                   Case{{200, 250}, nullptr, false},   // past the grown box
+                   Case{{155, 290}, nullptr, true},    // on the panel beneath, past the box
+                   Case{{230, 200}, nullptr, true},    // on the panel drawn over the margin
+                   Case{{425, 600}, "pleft", false},   // between the neighbours, nearer left
+                   Case{{435, 600}, "pright", false},  // nearer right
+                   Case{{442, 600}, "pright", true},   // on right's drawn rect, in left's box
+                   Case{{418, 560}, "pleft", false}}) {
+        const std::string where = std::to_string(c.at.x) + "," + std::to_string(c.at.y);
+        EXPECT_EQ(w.scene().pointer_over_widget(c.at), c.over_widget || c.taker) << where;
+        std::map<std::string, int> before;
+        for (const char* p : {"psmall", "pleft", "pright"})
+            before[p] = pokes(p);
+        tap(c.at);
+        for (const char* p : {"psmall", "pleft", "pright"})
+            EXPECT_EQ(pokes(p) - before[p], c.taker && std::string(c.taker) == p)
+                << where << " " << p;
+    }
+    // Let go inside the grown box, off the drawn rect: still a click.
+    w.engine().input().set_raw(true, {200, 200});
+    w.frames(1);
+    w.engine().input().set_raw(false, {246, 154});
+    w.frames(1);
+    EXPECT_EQ(pokes("psmall"), 4);
 }
 
 TEST(Ui, SliderClampsAndNotifiesOnlyOnChange) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/ui.hpp"
 #include "fixture.hpp"
 
 using services::AdPosition;
@@ -186,6 +187,23 @@ TEST(Ads, ClosingTheRewardedCardEarlyGivesNoReward) {
     EXPECT_FALSE(overlay.rewarded());
     w.run_seconds(6);
     EXPECT_EQ(counts.rewarded, 0);
+}
+
+TEST(Ads, TheCardsCloseButtonTakesAFingertipsBoxThoughDrawnSmaller) {
+    World w;
+    RewardedVideoAd& video = w.services.ads().rewarded_video();
+    video.load(AdRequest{}, w.services.settings().rewarded_unit);
+    w.run_frames(kLoadFrames);
+    video.show();
+    w.run_seconds(1);
+    auto& overlay = w.services.overlay();
+    const engine::Rect close = overlay.rewarded()->close;
+    ASSERT_LT(close.w, engine::kMinHitSize);
+    const float margin = (engine::kMinHitSize - close.w) / 2;
+    EXPECT_TRUE(overlay.press({close.x - margin - 1, close.center().y}));  // past the box
+    EXPECT_TRUE(overlay.rewarded());
+    EXPECT_TRUE(overlay.press({close.x - margin + 1, close.center().y}));  // off the drawn button
+    EXPECT_FALSE(overlay.rewarded());
 }
 
 TEST(Ads, InterstitialCloseButtonAppearsAfterTwoSecondsAndOutlivesItsAd) {

@@ -33,13 +33,17 @@ async function assertSavedWithoutLog(page) {
 }
 
 let server, browser, page;
-// What the page wrote to the browser's console at its default levels.
-const consoleLines = [];
+// What the page wrote to the browser's console at its default levels, as { type, text }, and
+// the errors its scripts left uncaught.
+const consoleLines = [], pageErrors = [];
 before(async () => {
   server = await serve(site);
   browser = await launch();
   page = await phonePage(browser, 390, 844, 1);
-  page.on("console", (m) => { if (m.type() !== "debug") consoleLines.push(m.text()); });
+  page.on("console", (m) => {
+    if (m.type() !== "debug") consoleLines.push({ type: m.type(), text: m.text(), at: m.location()?.url });
+  });
+  page.on("pageerror", (e) => pageErrors.push(e.message));
 });
 after(async () => {
   await browser?.close();
@@ -199,7 +203,7 @@ test("what was played in the browser replays natively to the same score and stat
 
 test("the game's diagnostic lines stay out of the browser console's default levels", async () => {
   // They once showed up as warnings, a bare balance ("0") among them.
-  const game = consoleLines.filter((t) => /^-?\d+$/.test(t) || /^(games|ads|run)\b/.test(t));
+  const game = consoleLines.map((l) => l.text).filter((t) => /^-?\d+$/.test(t) || /^(games|ads|run)\b/.test(t));
   assert.deepEqual(game, []);
 });
 
@@ -530,4 +534,12 @@ test("the page starts again with the server stopped", async () => {
   assert.equal(await query(page, "scene"), "scene=0");
   assert.equal(await query(page, "store webcheck"), "store webcheck=4242");
   await assertSavedWithoutLog(page);
+});
+
+test("normal play, from the first visit to the offline start, prints no error to the console", async () => {
+  // Play here is the first page's: the gift, a level, the drags, the reload and the offline
+  // start. Errors that a test causes on purpose (a crashed tab, a board elsewhere) are other
+  // pages'.
+  const errors = consoleLines.filter((l) => l.type === "error").map((l) => `${l.text} (${l.at})`);
+  assert.deepEqual([...errors, ...pageErrors], []);
 });
