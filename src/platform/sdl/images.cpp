@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -51,12 +52,20 @@ std::vector<float> numbers(const std::string& text) {
     }
 }
 
-// The width and height attributes of the root element (or its viewBox).
-bool svg_size(const std::string& bytes, float& w, float& h) {
+// Where the root element's start tag begins ("<svg") and where its '>' is, when it is near
+// the top of the file.
+std::optional<std::pair<std::size_t, std::size_t>> svg_root(const std::string& bytes) {
     std::size_t open = bytes.find("<svg");
     std::size_t close = open == std::string::npos ? open : bytes.find('>', open);
-    if (close == std::string::npos || close > 4096) return false;
-    std::string root = bytes.substr(open, close - open);
+    if (close == std::string::npos || close > 4096) return std::nullopt;
+    return std::pair{open, close};
+}
+
+// The width and height attributes of the root element (or its viewBox).
+bool svg_size(const std::string& bytes, float& w, float& h) {
+    auto tag = svg_root(bytes);
+    if (!tag) return false;
+    std::string root = bytes.substr(tag->first, tag->second - tag->first);
     auto width = attribute(root, "width"), height = attribute(root, "height");
     std::vector<float> ws = width ? numbers(*width) : std::vector<float>{};
     std::vector<float> hs = height ? numbers(*height) : std::vector<float>{};
@@ -75,8 +84,9 @@ bool svg_size(const std::string& bytes, float& w, float& h) {
 // them: the rasteriser keeps a picture's own proportions otherwise.
 std::string stretched_svg(const std::string& bytes, float intrinsic_w, float intrinsic_h, int w,
                           int h) {
-    std::size_t open = bytes.find("<svg");
-    std::size_t close = bytes.find('>', open);
+    const auto tag = svg_root(bytes);
+    if (!tag) return bytes;
+    const auto [open, close] = *tag;
     std::string root = bytes.substr(open, close - open);
     const bool has_box = attribute(root, "viewBox").has_value();
     for (const char* name : {"width", "height", "preserveAspectRatio"})

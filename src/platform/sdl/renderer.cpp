@@ -109,6 +109,7 @@ void Renderer::draw(const engine::Scene& scene, const engine::Sketch& sketch,
     canvas_rect_ = canvas;
     out_w_ = out_w;
     out_h_ = out_h;
+    images_.set_output(out_w, out_h);
     SDL_RenderSetClipRect(sdl_, &canvas);
     draw_world(scene);
     canvas_ = nullptr;
@@ -133,9 +134,6 @@ void Renderer::draw_world(const engine::Scene& scene) {
     // The camera's own animator (the field's shake) moves the whole view.
     view_center_ = cam ? world_visual(cam->object()).position : Vec2{};
     canvas_per_unit_ = engine::kCanvasHeight / (2 * half_height);
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(sdl_, &out_w, &out_h);
-    images_.set_output(out_w, out_h);
 
     std::vector<DrawItem> items;
     scene.for_each_object([&](const GameObject& o) {
